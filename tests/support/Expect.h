@@ -1,0 +1,57 @@
+// Assertions shared by the test suites: an exception's class and message, and library
+// strings made from raw bytes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "KYR_runtime.h"
+
+namespace kyr_test {
+
+// A library string from raw bytes, each byte its own character (U+0000..U+00FF).
+inline KYR_runtime::String Latin1(std::string_view Bytes) {
+  KYR_runtime::String S;
+  S.reserve(Bytes.size());
+  for (unsigned char C : Bytes) S.push_back(C);
+  return S;
+}
+
+// Checks that Call raises exactly an E (or a class derived from it) whose message is
+// Message; returns the failure so that EXPECT_TRUE(ThrowsWithMessage<E>(...)) names it.
+template <typename E, typename F>
+::testing::AssertionResult ThrowsWithMessage(F&& Call, const KYR_runtime::String& Message) {
+  try {
+    std::forward<F>(Call)();
+  } catch (const E& Raised) {
+    if (Raised.Message() == Message) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "message \"" << KYR_runtime::StringToUtf8(Raised.Message()) << "\", expected \""
+           << KYR_runtime::StringToUtf8(Message) << "\"";
+  } catch (const std::exception& Other) {
+    return ::testing::AssertionFailure() << "another exception: " << Other.what();
+  }
+  return ::testing::AssertionFailure() << "no exception";
+}
+
+// As ThrowsWithMessage, but the message only has to contain Part.
+template <typename E, typename F>
+::testing::AssertionResult ThrowsContaining(F&& Call, const KYR_runtime::String& Part) {
+  try {
+    std::forward<F>(Call)();
+  } catch (const E& Raised) {
+    if (Raised.Message().find(Part) != KYR_runtime::String::npos)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "message \"" << KYR_runtime::StringToUtf8(Raised.Message()) << "\" lacks \""
+           << KYR_runtime::StringToUtf8(Part) << "\"";
+  } catch (const std::exception& Other) {
+    return ::testing::AssertionFailure() << "another exception: " << Other.what();
+  }
+  return ::testing::AssertionFailure() << "no exception";
+}
+
+}  // namespace kyr_test
