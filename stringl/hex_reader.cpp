@@ -1,7 +1,7 @@
 // The hexadecimal number reader behind ProcessHexChars and TGrep.
-#include "hex_reader.h"
+#include "internal/hex_reader.h"
 
-namespace KYR_stringl {
+namespace KYR_stringl::detail {
 
 using KYR_runtime::Char;
 using KYR_runtime::String;
@@ -37,4 +37,4 @@ uint32_t ReadHexValue(const String& S, int32_t& Pos) {
   return Value;
 }
 
-}  // namespace KYR_stringl
+}  // namespace KYR_stringl::detail

@@ -1,4 +1,4 @@
-#include "KYR_kyrbase.h"
+#include "KYR_kyrbase_core.h"
 
 #include <gtest/gtest.h>
 

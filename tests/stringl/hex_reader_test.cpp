@@ -1,11 +1,11 @@
-#include "hex_reader.h"
+#include "stringl/internal/hex_reader.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using KYR_runtime::String;
-using KYR_stringl::ReadHexValue;
+using KYR_stringl::detail::ReadHexValue;
 
 TEST(HexReader, ReadsValueAndLeavesPositionOnFirstUnusedCharacter) {
   struct Case {

@@ -4,7 +4,7 @@
 
 namespace kyr_tool {
 
-void RegisterStringlCalls(CallTable& Calls) {
+void FillStringlCalls(CallTable& Calls) {
   using namespace KYR_stringl;
   using StringIxFn = int32_t (*)(const String&, const std::vector<String>&);
   using StringIxCaseFn = int32_t (*)(const String&, bool, const std::vector<String>&);
@@ -66,5 +66,7 @@ void RegisterStringlCalls(CallTable& Calls) {
   Calls["ProcessHexChars"] = MakeCall("ProcessHexChars(S)", &ProcessHexChars);
   Calls["BoolToStr"] = MakeCall("BoolToStr(Value, Mode)", &BoolToStr);
 }
+
+[[maybe_unused]] const bool RegisteredCalls = RegisterCalls(&FillStringlCalls);
 
 }  // namespace kyr_tool

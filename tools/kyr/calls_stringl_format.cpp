@@ -103,7 +103,7 @@ String DetectTags(const String& S, const std::vector<String>& TagList) {
 
 }  // namespace
 
-void RegisterStringlFormatCalls(CallTable& Calls) {
+void FillStringlFormatCalls(CallTable& Calls) {
   using SigDig3Fn = String (*)(double, int32_t, int32_t);
   using SigDig4Fn = String (*)(double, int32_t, int32_t, bool);
   using WordFn = String (*)(const String&, int32_t);
@@ -138,5 +138,7 @@ void RegisterStringlFormatCalls(CallTable& Calls) {
   Calls["Scramble"] = MakeCall("Scramble(S)", &Scramble);
   Calls["DeScramble"] = MakeCall("DeScramble(S)", &DeScramble);
 }
+
+[[maybe_unused]] const bool RegisteredCalls = RegisterCalls(&FillStringlFormatCalls);
 
 }  // namespace kyr_tool

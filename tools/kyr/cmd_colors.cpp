@@ -146,17 +146,17 @@ TColor ColorOf(const String& S) {
 
 }  // namespace
 
-void RegisterColorsCommands(CommandTable& Commands) {
-  Commands["color"] = {"color VALUE",
-                       "show a hexadecimal colour ($BBGGRR) as RGB, HSI, CMY, CMYK and grey",
-                       RunColor};
-  Commands["colorscale"] = {
-      "colorscale [--levels N] [--size N] [-o FILE] COLOR...",
+[[maybe_unused]] const bool Registered = RegisterCommands({
+    {"color",
+     {"color VALUE", "show a hexadecimal colour ($BBGGRR) as RGB, HSI, CMY, CMYK and grey",
+      RunColor}},
+    {"colorscale",
+     {"colorscale [--levels N] [--size N] [-o FILE] COLOR...",
       "write a colour-array file interpolated from key colours (hex or a palette name)",
-      RunColorScale};
-}
+      RunColorScale}},
+});
 
-void RegisterColorsCalls(CallTable& Calls) {
+void FillColorsCalls(CallTable& Calls) {
   Calls["InterpolateColor"] = MakeCall(
       "InterpolateColor(A, B, t)", +[](String A, String B, double t) {
         return HexOf(InterpolateColor(ColorOf(A), ColorOf(B), t));
@@ -187,5 +187,7 @@ void RegisterColorsCalls(CallTable& Calls) {
       "WavelengthToColor(W, Gamma)",
       +[](int32_t W, double Gamma) { return HexOf(WavelengthToColor(W, Gamma)); });
 }
+
+[[maybe_unused]] const bool RegisteredCalls = RegisterCalls(&FillColorsCalls);
 
 }  // namespace kyr_tool

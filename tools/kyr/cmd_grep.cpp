@@ -56,31 +56,23 @@ int64_t GrepFile(TGrep& G, const std::string& Path) {
 }
 
 int RunGrep(const Args& Rest) {
-  bool IgnoreCase = false;
-  size_t I = 0;
-  for (; I < Rest.size() && Rest[I].size() > 1 && Rest[I][0] == '-'; ++I) {
-    if (Rest[I] == "--") {
-      ++I;
-      break;
-    }
-    if (Rest[I] != "-i") throw UsageError("unknown option " + Rest[I]);
-    IgnoreCase = true;
-  }
-  if (Rest.size() - I < 2) throw UsageError("grep needs a pattern and at least one file");
+  const Options Opts(Rest, {{"-i"}});
+  const Args& Positional = Opts.Positional();
+  if (Positional.size() < 2) throw UsageError("grep needs a pattern and at least one file");
 
   TGrep G;
   G.SetName(u"grep");
-  G.SetIgnoreCase(IgnoreCase);
+  G.SetIgnoreCase(Opts.Has("-i"));
   try {
-    G.SetRegExp(Utf8ToString(Rest[I]));
+    G.SetRegExp(Utf8ToString(Positional[0]));
   } catch (const KYR_stringl::EKYRStringlError& E) {
     throw UsageError(E.what());
   }
 
   bool AnyMatch = false;
   bool AnyError = false;
-  for (size_t F = I + 1; F < Rest.size(); ++F) {
-    const int64_t Matches = GrepFile(G, Rest[F]);
+  for (size_t F = 1; F < Positional.size(); ++F) {
+    const int64_t Matches = GrepFile(G, Positional[F]);
     AnyError |= Matches < 0;
     AnyMatch |= Matches > 0;
   }
@@ -90,11 +82,12 @@ int RunGrep(const Args& Rest) {
 
 }  // namespace
 
-void RegisterGrepCommands(CommandTable& Commands) {
-  Commands["grep"] = {"grep [-i] PATTERN FILE...",
-                      "print the lines of Windows-1252 text files that match PATTERN (TGrep "
-                      "syntax) as FILE:LINE:START-END[,...]: TEXT; -i ignores case",
-                      RunGrep};
-}
+[[maybe_unused]] const bool Registered = RegisterCommands({
+    {"grep",
+     {"grep [-i] PATTERN FILE...",
+      "print the lines of Windows-1252 text files that match PATTERN (TGrep "
+      "syntax) as FILE:LINE:START-END[,...]: TEXT; -i ignores case",
+      RunGrep}},
+});
 
 }  // namespace kyr_tool

@@ -65,11 +65,12 @@ int RunFind(const Args& Rest) {
 
 }  // namespace
 
-void RegisterRuntimeCommands(CommandTable& Commands) {
-  Commands["find"] = {"find DIR MASK [--all]",
-                      "list the entries matching MASK (* and ?, case ignored): attributes "
-                      "RHSDA, size, time, name; --all includes hidden and special entries",
-                      RunFind};
-}
+[[maybe_unused]] const bool Registered = RegisterCommands({
+    {"find",
+     {"find DIR MASK [--all]",
+      "list the entries matching MASK (* and ?, case ignored): attributes "
+      "RHSDA, size, time, name; --all includes hidden and special entries",
+      RunFind}},
+});
 
 }  // namespace kyr_tool

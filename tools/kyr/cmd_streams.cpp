@@ -16,16 +16,9 @@ const char* Kind(const KYR_streams::TTagElement& E) {
 }
 
 int RunTags(const Args& Rest) {
-  Args Files;
-  bool AsText = false;
-  for (const std::string& A : Rest) {
-    if (A == "--text")
-      AsText = true;
-    else if (A.rfind("--", 0) == 0)
-      throw UsageError("unknown option " + A);
-    else
-      Files.push_back(A);
-  }
+  const Options Opts(Rest, {{"--text"}});
+  const Args& Files = Opts.Positional();
+  const bool AsText = Opts.Has("--text");
   if (Files.size() != 1) throw UsageError("tags needs one file");
   const String Name = Utf8ToString(Files[0]);
   std::unique_ptr<TFileStream> Stream;
@@ -66,12 +59,13 @@ int RunLines(const Args& Rest) {
 
 }  // namespace
 
-void RegisterStreamsCommands(CommandTable& Commands) {
-  Commands["tags"] = {"tags FILE [--text]",
-                      "list the elements of an XML-like file as the tag reader sees them: kind, "
-                      "name, content length, attributes; --text reads it as a text file",
-                      RunTags};
-  Commands["lines"] = {"lines FILE...", "count the line feeds in each file", RunLines};
-}
+[[maybe_unused]] const bool Registered = RegisterCommands({
+    {"tags",
+     {"tags FILE [--text]",
+      "list the elements of an XML-like file as the tag reader sees them: kind, "
+      "name, content length, attributes; --text reads it as a text file",
+      RunTags}},
+    {"lines", {"lines FILE...", "count the line feeds in each file", RunLines}},
+});
 
 }  // namespace kyr_tool

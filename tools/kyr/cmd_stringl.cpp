@@ -36,13 +36,13 @@ int Filter(const Args& Rest, KYR_runtime::String (*Map)(const KYR_runtime::Strin
 
 }  // namespace
 
-void RegisterStringlCommands(CommandTable& Commands) {
-  Commands["scramble"] = {"scramble [SEED]",
-                          "scramble standard input to standard output (default seed without SEED)",
-                          [](const Args& Rest) { return Filter(Rest, &KYR_stringl::Scramble); }};
-  Commands["descramble"] = {
-      "descramble [SEED]", "restore text scrambled with the same seed, from standard input",
-      [](const Args& Rest) { return Filter(Rest, &KYR_stringl::DeScramble); }};
-}
+[[maybe_unused]] const bool Registered = RegisterCommands({
+    {"scramble",
+     {"scramble [SEED]", "scramble standard input to standard output (default seed without SEED)",
+      [](const Args& Rest) { return Filter(Rest, &KYR_stringl::Scramble); }}},
+    {"descramble",
+     {"descramble [SEED]", "restore text scrambled with the same seed, from standard input",
+      [](const Args& Rest) { return Filter(Rest, &KYR_stringl::DeScramble); }}},
+});
 
 }  // namespace kyr_tool

@@ -96,43 +96,15 @@ void PrintRow(const TStringArray& T, int32_t r, const Encoding& Enc) {
   std::cout << Line << '\n';
 }
 
-// Draws the sort progress on standard error.
-void ShowProgress(int32_t Percent) {
-  const int32_t Shown = Percent > 100 ? 100 : Percent;
-  const int Width = 40;
-  const int Filled = Shown * Width / 100;
-  std::fprintf(stderr, "\rsorting [%s%s] %3d%%", std::string(Filled, '#').c_str(),
-               std::string(Width - Filled, ' ').c_str(), Shown);
-  std::fflush(stderr);
-}
-
 int RunTable(const Args& Rest) {
-  std::string File, SortColumns, Find, XmlOut;
-  bool Descending = false, HasHeader = false, HasFind = false;
-  for (size_t I = 0; I < Rest.size(); ++I) {
-    const std::string& A = Rest[I];
-    auto Value = [&]() -> const std::string& {
-      if (I + 1 >= Rest.size()) throw UsageError(A + " needs a value");
-      return Rest[++I];
-    };
-    if (A == "--sort")
-      SortColumns = Value();
-    else if (A == "--desc")
-      Descending = true;
-    else if (A == "--find")
-      Find = Value(), HasFind = true;
-    else if (A == "--header")
-      HasHeader = true;
-    else if (A == "--xml")
-      XmlOut = Value();
-    else if (A.rfind("--", 0) == 0)
-      throw UsageError("unknown option " + A);
-    else if (File.empty())
-      File = A;
-    else
-      throw UsageError("one CSV file only");
-  }
-  if (File.empty()) throw UsageError("table needs a CSV file");
+  const Options Opts(
+      Rest, {{"--sort", true}, {"--desc"}, {"--find", true}, {"--header"}, {"--xml", true}});
+  if (Opts.Positional().size() != 1) throw UsageError("table needs one CSV file");
+  const std::string& File = Opts.Positional()[0];
+  const std::string SortColumns = Opts.Value("--sort"), Find = Opts.Value("--find"),
+                    XmlOut = Opts.Value("--xml");
+  const bool Descending = Opts.Has("--desc"), HasHeader = Opts.Has("--header"),
+             HasFind = Opts.Has("--find");
 
   const std::string Bytes = ReadFileBytes(File);
   Encoding Enc;
@@ -169,10 +141,9 @@ int RunTable(const Args& Rest) {
     const int32_t Col = ColumnIndex(SortColumns.substr(0, Comma), Names);
     const int32_t ColSec =
         Comma == std::string::npos ? 0 : ColumnIndex(SortColumns.substr(Comma + 1), Names);
-    const bool Progress = T.NrOfRows() >= 50000;
-    if (Progress) T.SetOnPercentDone([](TObject*, int32_t P) { ShowProgress(P); });
+    Progress Bar("sorting", 100);
+    T.SetOnPercentDone([&Bar](TObject*, int32_t P) { Bar.Update(P); });
     T.Sort(Col, ColSec, !Descending);
-    if (Progress) std::fputc('\n', stderr);
   }
 
   if (HasHeader) {
@@ -203,12 +174,12 @@ int RunTable(const Args& Rest) {
 
 }  // namespace
 
-void RegisterTableCommands(CommandTable& Commands) {
-  Commands["table"] = {
-      "table FILE.csv [--header] [--sort COL[,COL2]] [--desc] [--find TEXT] [--xml OUT]",
+[[maybe_unused]] const bool Registered = RegisterCommands({
+    {"table",
+     {"table FILE.csv [--header] [--sort COL[,COL2]] [--desc] [--find TEXT] [--xml OUT]",
       "load a CSV file into a string table, sort it (case-insensitive) or list the rows holding "
       "TEXT, print CSV; COL is a number or, with --header, a name; --xml also saves the table",
-      RunTable};
-}
+      RunTable}},
+});
 
 }  // namespace kyr_tool

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -20,8 +22,9 @@ using KYR_runtime::String;
 
 struct Command {
   std::string Usage;  // e.g. "grep [-i] PATTERN FILE..."
-  std::string Help;   // one line
+  std::string Help;   // one line, for `kyr help`
   std::function<int(const Args& Rest)> Run;
+  std::string Details = {};  // options and an example, for `kyr help CMD` and `kyr CMD --help`
 };
 
 struct Call {
@@ -38,16 +41,67 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Each module registers its commands and its callable functions.
-void RegisterStringlCalls(CallTable& Calls);
-void RegisterStringlFormatCalls(CallTable& Calls);
-void RegisterStringlCommands(CommandTable& Commands);
-void RegisterRuntimeCommands(CommandTable& Commands);
-void RegisterGrepCommands(CommandTable& Commands);
-void RegisterColorsCommands(CommandTable& Commands);
-void RegisterColorsCalls(CallTable& Calls);
-void RegisterStreamsCommands(CommandTable& Commands);
-void RegisterTableCommands(CommandTable& Commands);
+// --- Registration ---------------------------------------------------------------------
+// Each tools/kyr/cmd_*.cpp file registers its commands once, in the initializer of a
+// namespace-scope constant:
+//   const bool Registered = RegisterCommands({{"lines", {"lines FILE...", "...", RunLines}}});
+
+// Adds commands to the tool's table; returns true.
+bool RegisterCommands(std::initializer_list<std::pair<const std::string, Command>> Commands);
+// Adds the functions that Fill puts into a table to those `kyr call` knows; returns true.
+bool RegisterCalls(void (*Fill)(CallTable& Calls));
+// Every registered command, by name.
+const CommandTable& AllCommands();
+// Every registered callable function, by name.
+const CallTable& AllCalls();
+
+// --- Options --------------------------------------------------------------------------
+
+// One option a command accepts: a flag ("-i", "--desc") or, with TakesValue, an option
+// followed by its value ("--sort 2" or "--sort=2").
+struct OptionSpec {
+  std::string Name;
+  bool TakesValue = false;
+};
+
+// A command's arguments split into options and positional arguments. "--" ends the
+// options; "-" alone is positional (standard input). Unknown options and missing values
+// raise UsageError.
+class Options {
+ public:
+  Options(const Args& In, std::initializer_list<OptionSpec> Specs);
+  [[nodiscard]] bool Has(std::string_view Name) const;
+  // The value of the last occurrence of Name, or Default when it was not given.
+  [[nodiscard]] std::string Value(std::string_view Name, std::string Default = {}) const;
+  [[nodiscard]] const Args& Positional() const { return FPositional; }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> FGiven;
+  Args FPositional;
+};
+
+// --- Progress ---------------------------------------------------------------------------
+
+// A progress bar on standard error for long work, drawn only when standard error is a
+// terminal and redrawn at most a few times a second; the destructor clears it.
+class Progress {
+ public:
+  Progress(std::string Label, int64_t Total);
+  ~Progress();
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  void Update(int64_t Done);
+
+ private:
+  std::string FLabel;
+  int64_t FTotal;
+  bool FShown;
+  int64_t FLastDraw = 0;  // steady-clock milliseconds of the last redraw
+  bool FDrawn = false;
+};
+
+// True when standard error is a terminal.
+[[nodiscard]] bool StdErrIsTerminal();
 
 // --- Text arguments to typed values ----------------------------------------------
 

@@ -1,11 +1,11 @@
 // The shared part of KYR_kyrbase: hooks, message pattern and load-time work.
-#include "KYR_kyrbase.h"
+#include "KYR_kyrbase_core.h"
 
 namespace KYR_kyrbase {
 
 constinit double ProcStat = 0;
 constinit double LastProcStat = 0;
-constinit bool AbortMathProc = false;
+constinit std::atomic<bool> AbortMathProc{false};
 constinit FeedBackProcType MathFeedBackProc = nullptr;
 
 String ComponentMessage(const TComponent& Component, const String& Detail) {

@@ -7,7 +7,7 @@
 
 #include "KYR_runtime.h"
 
-namespace KYR_dstruct::stringarray_detail {
+namespace KYR_dstruct::detail {
 
 using KYR_runtime::Char;
 using KYR_runtime::String;
@@ -39,4 +39,4 @@ inline void ConvertThrough(std::string_view Bytes, const std::array<Char, 256>& 
   for (size_t I = 0; I < Bytes.size(); ++I) Out[I] = Table[static_cast<uint8_t>(Bytes[I])];
 }
 
-}  // namespace KYR_dstruct::stringarray_detail
+}  // namespace KYR_dstruct::detail

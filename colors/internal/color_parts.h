@@ -5,7 +5,7 @@
 
 #include "KYR_kyrcolors_models.h"
 
-namespace KYR_kyrcolors::internal {
+namespace KYR_kyrcolors::detail {
 
 // A colour from three channel values, each reduced to its low 8 bits.
 constexpr TColor ComposeColor(int64_t R, int64_t G, int64_t B) {
@@ -32,4 +32,4 @@ TColor InterpolateColorExt(TColor A, TColor B, Extended t);
 // (wrapping in 32 bits). No leading digit gives 0.
 TColor ScanHexColor(const String& S);
 
-}  // namespace KYR_kyrcolors::internal
+}  // namespace KYR_kyrcolors::detail

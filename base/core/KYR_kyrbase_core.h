@@ -1,9 +1,10 @@
-// Shared types of the library: the exception base, growable arrays, records, callback
-// types, the global hooks for numerical code, and the change-notification and copy
-// conventions that every library class follows.
+// The core of KYR_kyrbase, below every other module: the exception base, growable
+// arrays, records, callback types, the global hooks for numerical code, and the
+// change-notification and copy conventions that every library class follows.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -99,10 +100,21 @@ using TSelectRectEvent = std::function<void(TObject* Sender, int32_t Layer, doub
 using TOnRubberBandActionEvent = std::function<void(TObject* Sender, TPoint APoint)>;
 
 // --- Global hooks for long-running numerical code (set to zero at load) --------------
+//
+// Process-wide state, one set for the whole process; the library itself only initialises
+// it. Threads:
+// - AbortMathProc is atomic, so another thread (a user interface, a watchdog) may set it
+//   while a numerical routine polls it, and the routine sees the change. It reads and
+//   writes like a bool: `AbortMathProc = true;`, `if (AbortMathProc) ...`.
+// - ProcStat, LastProcStat and MathFeedBackProc are plain variables belonging to the
+//   thread that runs the numerical routine: set MathFeedBackProc before the routine
+//   starts, and read the counts from that thread (the feedback procedure runs on it)
+//   rather than from another one.
+// With several numerical routines on several threads at once, they share these hooks.
 
 extern double ProcStat;
 extern double LastProcStat;
-extern bool AbortMathProc;
+extern std::atomic<bool> AbortMathProc;
 extern FeedBackProcType MathFeedBackProc;
 
 // --- Conventions -------------------------------------------------------------------
