@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need, when missing.
+# Installs the Debian packages the build, the tests, the fuzz targets (clang) and the
+# benchmarks need, when missing. zlib, OpenSSL, RE2 and ISA-L are only peers of tests and
+# benchmarks; the library itself links libpng, FreeType and fontconfig.
 set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libre2-dev zlib1g-dev libssl-dev
+  clang libclang-rt-14-dev valgrind
+  libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libre2-dev zlib1g-dev libssl-dev libisal-dev
 )
 
 missing=()
