@@ -45,6 +45,8 @@ function(kyr_module name)
     endforeach()
     add_library(${target}_obj OBJECT ${M_SOURCES})
     target_include_directories(${target}_obj PUBLIC $<BUILD_INTERFACE:${dir}>)
+    # Internals of the modules below are reached by path ("runtime/internal/assert.h").
+    target_include_directories(${target}_obj PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target}_obj PUBLIC ${dep_objects} ${M_PACKAGES})
     add_library(${target} STATIC $<TARGET_OBJECTS:${target}_obj>)
     target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${dir}>)

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "KYR_kyrbase.h"
+#include "KYR_kyrbase_core.h"
 #include "KYR_kyrcolors_models.h"
 
 namespace KYR_kyrcolors {
@@ -33,8 +33,12 @@ class TColorArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TColo
   // The largest size a colour file can set: 2^24, as many as there are 24-bit colours
   // (64 MiB).
   static constexpr int32_t MaxFileColors = int32_t{1} << 24;
+  // A colour file may make the array grow to FileColorsFree colours (256 KiB), and beyond
+  // that to FileColorsPerLine colours per element line it holds.
+  static constexpr int64_t FileColorsFree = 65536;
+  static constexpr int64_t FileColorsPerLine = 4;
 
-  int32_t Size() const { return FNColors; }
+  [[nodiscard]] int32_t Size() const { return FNColors; }
   // Resizes to N when N > 0 and N differs from Size(); otherwise does nothing.
   void SetSize(int32_t N);
   // N equal to Size(): true, no change, no notification. N < 1: false, no change.
@@ -43,7 +47,7 @@ class TColorArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TColo
   bool Resize(int32_t N);
 
   // Element Ix; Ix < 1 gives the first element, Ix > Size() the last.
-  TColor GetColorElem(int32_t Ix) const;
+  [[nodiscard]] TColor GetColorElem(int32_t Ix) const;
   // Stores Color at Ix in 1..Size() and notifies; any other Ix is ignored silently.
   void SetColorElem(int32_t Ix, TColor Color);
 
@@ -72,7 +76,7 @@ class TColorArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TColo
   // Every element becomes InvertColor of itself.
   void InvertColors();
   // True when Other has the same size and the same 32-bit values.
-  bool IsEqual(const TColorArray& Other) const;
+  [[nodiscard]] bool IsEqual(const TColorArray& Other) const;
 
   // From another TColorArray: copies size and colours (not OnChange), no notification.
   // Otherwise the runtime's default (EConvertError when nobody can copy).
@@ -82,8 +86,9 @@ class TColorArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TColo
   // Writes the header and elements First..Last (exchanged when First > Last, then
   // clamped to 1..Size()). False when writing fails; the file stays open.
   bool WriteToOpenTextFile(TextFile& F, int32_t First, int32_t Last) const;
-  // Creates or truncates FileName and writes as WriteToOpenTextFile. False when the
-  // file cannot be created, written or closed.
+  // Creates or replaces FileName and writes as WriteToOpenTextFile. The file is replaced
+  // only once all of it is written (RewriteAtomic): false, with the old file unchanged,
+  // when it cannot be created, written or closed.
   bool StoreOnFile(int32_t First, int32_t Last, const String& FileName) const;
   // Reads the file format from the current position of F. With AdjustSize the array is
   // resized to the last element number first (when it is at least 1). Element lines are
@@ -93,8 +98,10 @@ class TColorArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TColo
   // False, with the array unchanged, when the header is no pair of integers or the file
   // ends before the announced lines. False when the last number exceeds Size() without
   // AdjustSize: no element line is read, but the array still notifies. With AdjustSize a
-  // last number above MaxFileColors gives false with the array unchanged: the header
-  // alone would otherwise make a tiny damaged file allocate gigabytes.
+  // last number above MaxFileColors gives false with the array unchanged, and so does a
+  // file that would make the array grow beyond both FileColorsFree and FileColorsPerLine
+  // times its element lines: the header alone would otherwise make a tiny damaged file
+  // allocate gigabytes. Memory follows the lines the file holds.
   bool ReadFromOpenTextFile(TextFile& F, bool AdjustSize);
   // Opens FileName and reads as ReadFromOpenTextFile. False when it cannot be opened.
   bool LoadFromFile(const String& FileName, bool AdjustSize);

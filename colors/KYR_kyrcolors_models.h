@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "KYR_kyrbase.h"
+#include "KYR_kyrbase_core.h"
 
 namespace KYR_kyrcolors {
 
@@ -24,25 +24,25 @@ using KYR_kyrbase::TColor;
 
 // The colour at fraction t on the way from A to B: each channel is
 // truncate(a + (b - a) * t). t is clamped to 0..1; NaN counts as 1.
-TColor InterpolateColor(TColor A, TColor B, double t);
+[[nodiscard]] TColor InterpolateColor(TColor A, TColor B, double t);
 // The colour at fraction t on the path A -> B -> C (t = 0.5 gives B). t is clamped to
 // 0..1 as in InterpolateColor.
-TColor Interpolate3Colors(TColor A, TColor B, TColor C, double t);
+[[nodiscard]] TColor Interpolate3Colors(TColor A, TColor B, TColor C, double t);
 // InterpolateColor(A, B, 0.5).
-TColor MeanColor(TColor A, TColor B);
+[[nodiscard]] TColor MeanColor(TColor A, TColor B);
 
 // --- Channel operations and text ---------------------------------------------------
 
 // Red and blue exchanged; green stays.
-TColor ReverseRGBColor(TColor Color);
+[[nodiscard]] TColor ReverseRGBColor(TColor Color);
 // Every channel becomes 255 minus itself.
-TColor InvertColor(TColor Color);
+[[nodiscard]] TColor InvertColor(TColor Color);
 // Exactly 8 upper-case hexadecimal digits of the full 32-bit value, no prefix.
-String ColorToHexStr(TColor Color);
+[[nodiscard]] String ColorToHexStr(TColor Color);
 // Blanks at both ends removed, an optional leading "$" and further blanks skipped, then
 // hexadecimal digits of either case up to the first other character (wrapping in 32
 // bits). Text with no leading digit gives 0.
-TColor HexStrToColor(const String& S);
+[[nodiscard]] TColor HexStrToColor(const String& S);
 
 // --- HSI (hue in degrees, saturation and intensity in 0..1) ---------------------------
 
@@ -68,22 +68,22 @@ void CMYtoCMYK(double& C, double& M, double& Y, double& K);
 // --- Grey and distance ---------------------------------------------------------------
 
 // round(R * 0.3 + G * 0.59 + B * 0.11); the inputs are not clamped.
-int32_t RGBtoGray(int32_t R, int32_t G, int32_t B);
+[[nodiscard]] int32_t RGBtoGray(int32_t R, int32_t G, int32_t B);
 // The grey colour (v, v, v) of v = RGBtoGray(R, G, B), each channel taken modulo 256.
-TColor RGBtoGrayColor(int32_t R, int32_t G, int32_t B);
+[[nodiscard]] TColor RGBtoGrayColor(int32_t R, int32_t G, int32_t B);
 // RGBtoGray of the colour's channels.
-int32_t ColorToGray(TColor Color);
+[[nodiscard]] int32_t ColorToGray(TColor Color);
 // RGBtoGrayColor of the colour's channels.
-TColor ColorToGrayColor(TColor Color);
+[[nodiscard]] TColor ColorToGrayColor(TColor Color);
 // Euclidean RGB distance scaled to 0..1: black to white is 1.0, equal colours 0.0.
-double RGBColorDistance(TColor A, TColor B);
+[[nodiscard]] double RGBColorDistance(TColor A, TColor B);
 
 // --- Spectral and random colours -------------------------------------------------------
 
 // The colour of light of wavelength W nanometres (380..779; anything else is black),
 // each channel 255 * (factor * weight) ^ Gamma rounded. A channel that comes out as NaN
 // (a NaN or infinite Gamma) is 0, and one above 255 (a negative Gamma) is 255.
-TColor WavelengthToColor(int32_t W, double Gamma);
+[[nodiscard]] TColor WavelengthToColor(int32_t W, double Gamma);
 // Three draws Random(256) of the runtime's generator: blue, then green, then red.
 TColor RandomColor();
 // Each channel drawn from low..high, in the order blue, green, red (one draw each).

@@ -43,8 +43,17 @@
 // identifier, bad numbers, cells outside the dimensions, a cell text longer than 255
 // characters, a malformed reference) gives false and leaves the table unchanged. So
 // does a file declaring more than MaxXMLDimension (2^24 = 16,777,216) rows or columns,
-// or more than MaxXMLCells (2^28) cells counting column 0 (rows x (columns + 1)): such
-// dimensions would make the reader allocate gigabytes on a damaged or hostile file.
+// or more than MaxXMLCells (2^28) cells counting column 0 (rows x (columns + 1)).
+//
+// Memory. A few bytes of header can declare dimensions whose arrays take gigabytes: 5
+// bytes per row (sort index, attribute), 25 per column, and 4 per row for every column
+// that receives a text. The reader stages what it reads in memory proportional to the
+// file and builds the table only at the closing tag, and only when those arrays take at
+// most XMLMemoryFloor (16 MiB) plus XMLMemoryPerByte (64) bytes per byte of the table's
+// elements in the file; a table that would take more counts as damaged (false, table
+// unchanged). So a table of up to about 1.8 million rows with one column of texts always
+// loads, and a larger one when its file holds roughly a cell for every 200 rows.
+// Saving refuses a table that could not be loaded again this way.
 #pragma once
 
 #include <array>
@@ -55,7 +64,7 @@
 #include <vector>
 
 #include "KYR_dstruct_error.h"
-#include "KYR_kyrbase.h"
+#include "KYR_kyrbase_core.h"
 
 namespace KYR_dstruct {
 
@@ -77,6 +86,9 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
   // The largest dimensions the XML reader accepts (see the top of this header).
   static constexpr int32_t MaxXMLDimension = int32_t{1} << 24;
   static constexpr int64_t MaxXMLCells = int64_t{1} << 28;
+  // The memory a table read from XML may take (see the top of this header).
+  static constexpr int64_t XMLMemoryFloor = int64_t{16} << 20;
+  static constexpr int64_t XMLMemoryPerByte = 64;
 
   // A table of 1 column (plus column 0) and 1 row, AllocRowsBy 10, one empty pool block.
   // Raises EKYRDStructError when the initial arrays cannot be allocated.
@@ -85,24 +97,24 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
 
   // --- Dimensions ------------------------------------------------------------------
 
-  int32_t NrOfColumns() const { return FNCol; }
+  [[nodiscard]] int32_t NrOfColumns() const { return FNCol; }
   // Resize(Value, NrOfRows), result discarded.
   void SetNrCols(int32_t Value);
-  int32_t NrOfRows() const { return FNRow; }
+  [[nodiscard]] int32_t NrOfRows() const { return FNRow; }
   // Resize(NrOfColumns, Value), result discarded.
   void SetNrRows(int32_t Value);
   // Growth step of the row capacity; stored as given, a value below 1 acts as 1.
-  int32_t AllocRowsBy() const { return FAllocRowsBy; }
+  [[nodiscard]] int32_t AllocRowsBy() const { return FAllocRowsBy; }
   void SetAllocRowsBy(int32_t Value) { FAllocRowsBy = Value; }
   // Number of pool blocks in use.
-  int32_t NumBuffers() const { return FNumPoolAddr; }
+  [[nodiscard]] int32_t NumBuffers() const { return FNumPoolAddr; }
   // Rows for which references, attributes and sort-index entries exist.
-  int32_t RowCapacity() const { return FRAllocated; }
+  [[nodiscard]] int32_t RowCapacity() const { return FRAllocated; }
   // Bytes held by the pool blocks and all per-cell, per-row and per-column arrays.
-  int64_t AllocatedBytes() const;
+  [[nodiscard]] int64_t AllocatedBytes() const;
   // Pool bytes taken by texts, live ones and garbage; GarbageCollection reclaims the
   // garbage inside each block.
-  int64_t PoolBytesUsed() const;
+  [[nodiscard]] int64_t PoolBytesUsed() const;
 
   // Sets the dimensions. Same dimensions: true, nothing happens. Nc or Nr below 1:
   // false, nothing happens. Otherwise cells outside the new area are emptied, the sort
@@ -137,31 +149,31 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
   // --- Cells -----------------------------------------------------------------------
 
   // The text of column c, visible row r; empty when out of range.
-  ShortString GetString(int32_t c, int32_t r) const;
+  [[nodiscard]] ShortString GetString(int32_t c, int32_t r) const;
   ShortString Elem(int32_t c, int32_t r) const { return GetString(c, r); }
   // Stores s in column c, visible row r and notifies; out of range does nothing.
   void SetString(int32_t c, int32_t r, const ShortString& s);
   void SetString(int32_t c, int32_t r, const String& s) { SetString(c, r, ShortString(s)); }
   // The cell read as a number: blanks at both ends dropped, commas read as points; an
   // empty cell is 0. Raises EKYRDStructError when the text is no number.
-  double GetAsNumber(int32_t c, int32_t r) const;
+  [[nodiscard]] double GetAsNumber(int32_t c, int32_t r) const;
   double AsNumber(int32_t c, int32_t r) const { return GetAsNumber(c, r); }
   // GetAsNumber rounded (ties to even) and clamped to -2147483647..2147483647.
-  int32_t GetAsInteger(int32_t c, int32_t r) const;
+  [[nodiscard]] int32_t GetAsInteger(int32_t c, int32_t r) const;
   int32_t AsInteger(int32_t c, int32_t r) const { return GetAsInteger(c, r); }
   // True when every cell of columns 1..NrOfColumns of visible row ARow is empty or
   // blanks only (column 0 is not examined).
-  bool RowEmpty(int32_t ARow) const;
+  [[nodiscard]] bool RowEmpty(int32_t ARow) const;
   // True when every cell of column ACol is empty or blanks only.
-  bool ColumnEmpty(int32_t ACol) const;
+  [[nodiscard]] bool ColumnEmpty(int32_t ACol) const;
 
   // --- Attributes (bytes for the caller; rows travel with their texts) --------------
 
-  uint8_t GetRowAttrib(int32_t r) const;
+  [[nodiscard]] uint8_t GetRowAttrib(int32_t r) const;
   uint8_t RowAttrib(int32_t r) const { return GetRowAttrib(r); }
   void SetRowAttrib(int32_t r, uint8_t b);
   // Columns 1..NrOfColumns only.
-  uint8_t GetColAttrib(int32_t c) const;
+  [[nodiscard]] uint8_t GetColAttrib(int32_t c) const;
   uint8_t ColAttrib(int32_t c) const { return GetColAttrib(c); }
   void SetColAttrib(int32_t c, uint8_t b);
 
@@ -181,7 +193,7 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
   // notification.
   void CommitSorting();
   // The physical row shown as visible row ix; -1 when ix is out of range.
-  int32_t GetSortOrder(int32_t ix) const;
+  [[nodiscard]] int32_t GetSortOrder(int32_t ix) const;
   int32_t SortOrder(int32_t ix) const { return GetSortOrder(ix); }
   // Shows physical row position as visible row ix when both are in 1..NrOfRows. Keeping
   // the sort index a permutation is the caller's task.
@@ -204,21 +216,25 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
 
   // --- Events --------------------------------------------------------------------
 
-  const KYR_kyrbase::TOnPercentDoneEvent& OnPercentDone() const { return FOnPercentDone; }
+  [[nodiscard]] const KYR_kyrbase::TOnPercentDoneEvent& OnPercentDone() const {
+    return FOnPercentDone;
+  }
   void SetOnPercentDone(KYR_kyrbase::TOnPercentDoneEvent Handler) {
     FOnPercentDone = std::move(Handler);
   }
-  const TBeforeSortExchgEvent& OnBeforeSortExchange() const { return FOnBefSortExc; }
+  [[nodiscard]] const TBeforeSortExchgEvent& OnBeforeSortExchange() const { return FOnBefSortExc; }
   void SetOnBeforeSortExchange(TBeforeSortExchgEvent Handler) {
     FOnBefSortExc = std::move(Handler);
   }
 
   // --- XML form (format: see the top of this header) --------------------------------
 
-  // Creates (or truncates) FName and writes the table with a header under DataID.
-  // Input/output errors raise the runtime's EInOutError. A table beyond the reader's
-  // limits (MaxXMLDimension, MaxXMLCells) raises EKYRDStructError before anything is
-  // written, so that no file is saved that could not be loaded again.
+  // Creates (or replaces) FName and writes the table with a header under DataID. The
+  // file is replaced only once all of it is written (RewriteAtomic), so a failed save
+  // leaves the old file intact. Input/output errors raise the runtime's EInOutError (or,
+  // with I/O checking off, are left for IOResult). A table beyond the reader's
+  // limits (MaxXMLDimension, MaxXMLCells, the memory budget) raises EKYRDStructError
+  // before anything is written, so that no file is saved that could not be loaded again.
   void SaveAsXMLFile(const String& FName, const String& DataID);
   // Writes the table under DataID at the current position of an open text file, with
   // the XML declaration line first when CreateHeader is true.
@@ -251,8 +267,14 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
   int32_t FMaxPoolBlocks = MaxPoolBlocks;
 
  private:
-  // Raises EKYRDStructError when the table exceeds what the XML reader accepts.
+  // Raises EKYRDStructError when the table exceeds what the XML reader accepts: the
+  // dimensions and the memory budget.
   void CheckFitsXMLForm() const;
+  // Bytes of the arrays of a table of Cols columns and RowCapacity rows in which
+  // TextColumns columns hold texts (the pool not counted).
+  static int64_t XMLFootprint(int32_t Cols, int64_t RowCapacity, int64_t TextColumns);
+  // The most those arrays may take for a table whose elements took BytesRead bytes.
+  static int64_t XMLMemoryBudget(int64_t BytesRead);
   // A column's references: empty (no text in the column) or FRAllocated entries.
   using TColumnRefs = std::vector<uint32_t>;
 
@@ -279,20 +301,12 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
   void CheckNotSorting() const;
 
   // The physical row of visible row r, or 0 when r (or its sort entry) is out of range.
-  int32_t PhysRow(int32_t r) const;
+  [[nodiscard]] int32_t PhysRow(int32_t r) const;
   uint32_t Ref(int32_t c, int32_t p) const;
-  // The text a reference designates (an empty text for 0). Inline: the sort reads
-  // texts through it in its innermost loop.
-  std::string_view RefBytes(uint32_t ARef) const {
-    const uint32_t Block = ARef >> 16;
-    const uint32_t Offset = ARef & 0xFFFF;
-    if (Block == 0 || Block > static_cast<uint32_t>(FNumPoolAddr) || Offset == 0) return {};
-    const uint8_t* P = FStgPool[Block - 1]->data() + (Offset - 1);
-    // A text never reaches past its block; the bound only guards the read.
-    const uint32_t Len = P[0] < PoolBlockSize - Offset ? P[0] : PoolBlockSize - Offset;
-    return {reinterpret_cast<const char*>(P + 1), Len};
-  }
-  std::string_view CellBytes(int32_t c, int32_t p) const { return RefBytes(Ref(c, p)); }
+  // The text a reference designates (an empty text for 0); inline in
+  // internal/stringarray_pool.h, since the sort reads texts through it in its innermost loop.
+  [[nodiscard]] std::string_view RefBytes(uint32_t ARef) const;
+  [[nodiscard]] std::string_view CellBytes(int32_t c, int32_t p) const;
   // Stores the text in physical row p of column c without notifying. Raises
   // EKYRDStructError (table unchanged) when memory or pool blocks run out.
   void StoreText(int32_t c, int32_t p, std::string_view Text);

@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "KYR_kyrbase.h"
+#include "KYR_kyrbase_core.h"
 
 namespace KYR_streams {
 
@@ -55,7 +55,7 @@ TTagElement ReadNextTagElement(TextFile& F);
 
 // The value of the first attribute in AttribText whose name equals AttribName (ASCII
 // case ignored); empty when there is none or the text is malformed before it.
-String ScanForXMLAttrib(const String& AttribText, const String& AttribName);
+[[nodiscard]] String ScanForXMLAttrib(const String& AttribText, const String& AttribName);
 
 // Scan codes of ScanNextXMLAttrib.
 inline constexpr int32_t xaRead = 0;           // an attribute was read

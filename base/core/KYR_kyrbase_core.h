@@ -25,7 +25,7 @@ class EKYRError : public Exception {
 };
 
 // "Component \"" + Name + "\": " + Detail, the message pattern of component errors.
-String ComponentMessage(const TComponent& Component, const String& Detail);
+[[nodiscard]] String ComponentMessage(const TComponent& Component, const String& Detail);
 
 // --- Records -----------------------------------------------------------------------
 
@@ -45,7 +45,7 @@ struct TRectDouble {
   double Right = 0;
   double Bottom = 0;
   // The corners as points over the same fields.
-  TPointDouble TopLeft() const { return {Left, Top}; }
+  [[nodiscard]] TPointDouble TopLeft() const { return {Left, Top}; }
   TPointDouble BottomRight() const { return {Right, Bottom}; }
   void SetTopLeft(TPointDouble P) { Left = P.X, Top = P.Y; }
   void SetBottomRight(TPointDouble P) { Right = P.X, Bottom = P.Y; }
@@ -125,7 +125,7 @@ extern FeedBackProcType MathFeedBackProc;
 template <class Derived>
 class TChangeNotifier {
  public:
-  const TNotifyEvent& OnChange() const { return FOnChange; }
+  [[nodiscard]] const TNotifyEvent& OnChange() const { return FOnChange; }
   void SetOnChange(TNotifyEvent Handler) { FOnChange = std::move(Handler); }
   void Changed() {
     if (FOnChange) FOnChange(static_cast<Derived*>(this));
