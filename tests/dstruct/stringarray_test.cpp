@@ -4,9 +4,12 @@
 #include <climits>
 #include <string>
 
+#include "Expect.h"
 #include "KYR_dstruct.h"
 
 using namespace KYR_dstruct;
+using kyr_test::ThrowsContaining;
+using kyr_test::ThrowsWithMessage;
 
 namespace {
 
@@ -315,18 +318,10 @@ TEST(StringArray, NumericReading) {
   const char* Bad[] = {"12a", "1,234.5", " 7 x"};
   for (const char* Text : Bad) {
     T.SetString(2, 3, Bytes(Text));
-    for (int Kind = 0; Kind < 2; ++Kind) {
-      try {
-        if (Kind == 0)
-          T.AsNumber(2, 3);
-        else
-          T.AsInteger(2, 3);
-        ADD_FAILURE() << Text << " read as a number";
-      } catch (const EKYRDStructError& E) {
-        EXPECT_EQ(KYR_runtime::StringToUtf8(E.Message()),
-                  std::string("Class TStringArray: invalid numeric string: [2,3]: ") + Text);
-      }
-    }
+    const KYR_runtime::String Message =
+        u"Class TStringArray: invalid numeric string: [2,3]: " + KYR_runtime::Utf8ToString(Text);
+    EXPECT_TRUE(ThrowsWithMessage<EKYRDStructError>([&] { (void)T.AsNumber(2, 3); }, Message));
+    EXPECT_TRUE(ThrowsWithMessage<EKYRDStructError>([&] { (void)T.AsInteger(2, 3); }, Message));
   }
 }
 
@@ -440,13 +435,8 @@ TEST(StringArray, PoolLimitRaisesAndLeavesTheCellAlone) {
   ASSERT_EQ(T.NumBuffers(), 2);
   T.SetString(1, 1, u"old");  // in place
   ChangeCounter Changes(T);
-  try {
-    T.SetString(1, 1, Bytes(std::string(255, 'b')));
-    ADD_FAILURE() << "no error for a full pool";
-  } catch (const EKYRDStructError& E) {
-    EXPECT_NE(KYR_runtime::StringToUtf8(E.Message()).find("Class TStringArray: "),
-              std::string::npos);
-  }
+  EXPECT_TRUE(ThrowsContaining<EKYRDStructError>(
+      [&] { T.SetString(1, 1, Bytes(std::string(255, 'b'))); }, u"Class TStringArray: "));
   EXPECT_EQ(Cell(T, 1, 1), "old");
   EXPECT_EQ(T.NumBuffers(), 2);
   EXPECT_EQ(Changes.Count, 0);

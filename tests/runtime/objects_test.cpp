@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Expect.h"
 #include "KYR_runtime.h"
 
 using namespace KYR_runtime;
@@ -15,12 +16,8 @@ TEST(Exception, MessageIsUtf16AndWhatIsUtf8) {
 
 TEST(Persistent, DefaultAssignRaisesConvertError) {
   TPersistent A, B;
-  try {
-    A.Assign(&B);
-    FAIL();
-  } catch (const EConvertError& E) {
-    EXPECT_EQ(E.Message(), u"Cannot assign a TPersistent to a TPersistent");
-  }
+  EXPECT_TRUE(kyr_test::ThrowsWithMessage<EConvertError>(
+      [&] { A.Assign(&B); }, u"Cannot assign a TPersistent to a TPersistent"));
 }
 
 TEST(Variant, TypeCodesAndConversions) {
@@ -44,8 +41,8 @@ TEST(Variant, TypeCodesAndConversions) {
   EXPECT_EQ(Variant().ToString(), u"");
   EXPECT_EQ(Variant(u" 1.5e1").ToDouble(), 15.0);
   EXPECT_EQ(Variant::Currency(1.23456).ToDouble(), 1.2346);
-  EXPECT_THROW(Variant(u"abc").ToDouble(), EVariantError);
-  EXPECT_THROW(Variant::Null().ToString(), EVariantError);
+  EXPECT_THROW(static_cast<void>(Variant(u"abc").ToDouble()), EVariantError);
+  EXPECT_THROW(static_cast<void>(Variant::Null().ToString()), EVariantError);
   EXPECT_TRUE(Variant::Null().IsNull());
   EXPECT_TRUE(Variant::Null() == Variant::Null());
   EXPECT_FALSE(Variant(1) == Variant(int64_t{1}));  // different types
@@ -57,8 +54,8 @@ TEST(StringList, KeepsOrderAndChecksIndexes) {
   EXPECT_EQ(L.Add(u"a"), 1);
   EXPECT_EQ(L.Count(), 2);
   EXPECT_EQ(L[0], u"b");
-  EXPECT_THROW(L[2], EListError);
-  EXPECT_THROW(L[-1], EListError);
+  EXPECT_THROW(static_cast<void>(L[2]), EListError);
+  EXPECT_THROW(static_cast<void>(L[-1]), EListError);
   EXPECT_EQ(L.IndexOf(u"A"), 1);
   L.SetText(u"x\r\ny\nz\r\r\n");
   ASSERT_EQ(L.Count(), 4);
