@@ -114,3 +114,23 @@ function(kyr_add_fuzz_target module dir name)
   target_link_libraries(${target} PRIVATE ${module})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
 endfunction()
+
+# kyr_plugin(NAME SOURCES file.cpp ... [INCLUDES kyr_<module> ...] [PACKAGES target ...]): a
+# back-end that libkyr.so loads at run time (runtime/sys/plugin.h), built as
+# libkyr_NAME.so in lib/kyr/ beside libkyr.so, and installed likewise. It sees the headers
+# of the modules named in INCLUDES but links none of their code: it talks to the library
+# through the interface the library hands it.
+function(kyr_plugin name)
+  cmake_parse_arguments(PARSE_ARGV 1 P "" "" "SOURCES;INCLUDES;PACKAGES")
+  set(target kyr_plugin_${name})
+  add_library(${target} MODULE ${P_SOURCES})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME kyr_${name}
+                                             LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/kyr)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  foreach(module ${P_INCLUDES})
+    target_include_directories(${target}
+                               PRIVATE $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${P_PACKAGES})
+  install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/kyr)
+endfunction()
