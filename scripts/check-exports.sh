@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fails when the shared library exports an internal symbol (a namespace named detail or
-# internal), or exports nothing at all.
+# Checks the shared library's surface: it exports no internal symbol (a namespace named
+# detail or internal), it exports its interface, and it does not load GTK (GUI back-ends
+# are plug-ins loaded on demand).
 # Usage: check-exports.sh LIBRARY
 set -euo pipefail
 symbols=$(nm -D --defined-only -C "$1")
@@ -12,4 +13,10 @@ if [ -n "$leaked" ]; then
   exit 1
 fi
 [ "$total" -gt 100 ] || { echo "only $total symbols exported from $1"; exit 1; }
-echo "exported symbols: $total, none internal"
+gui=$(ldd "$1" | grep -E 'lib(gtk|gdk)-' || true)
+if [ -n "$gui" ]; then
+  echo "$1 loads GTK:"
+  echo "$gui"
+  exit 1
+fi
+echo "exported symbols: $total, none internal; no GTK loaded"
