@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Builds the library and its tests with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs every test with ctest. Exits non-zero on any failure.
+# The test command: replays every fuzz corpus through its libFuzzer target (clang), runs
+# the thread tests under ThreadSanitizer, then builds the library and all its tests with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs them with ctest. Exits non-zero
+# on any failure. Extra arguments go to the final ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
+
+"$root/scripts/fuzz-replay.sh"
+tsan_log=$(mktemp)
+trap 'rm -f "$tsan_log"' EXIT
+"$root/scripts/tsan.sh" >"$tsan_log" 2>&1 ||
+  { cat "$tsan_log" >&2; echo "test: thread tests under ThreadSanitizer failed" >&2; exit 1; }
+echo "thread tests under ThreadSanitizer: passed"
 
 build="$root/build-test"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKYR_SANITIZE=ON \
