@@ -8,6 +8,11 @@
 // a directory, a dangling link and every other special entry (FIFO, socket, device) show
 // faSysFile and never faDirectory. A walker that descends into entries with faDirectory
 // therefore never follows a link, and deleting such an entry removes the link itself.
+//
+// File names are mapped to native names without loss (NativeToString, StringToNative):
+// a name that is not valid UTF-8 comes back with each stray byte as U+DC80..U+DCFF and
+// reaches the same file again. A name no native name can express (one holding U+0000 or
+// another unpaired surrogate) names no file: opening fails, queries report "not there".
 #pragma once
 
 #include <cstdint>
@@ -37,13 +42,13 @@ int32_t FileWrite(THandle Handle, const void* Buffer, int32_t Count);
 int64_t FileSeek(THandle Handle, int64_t Offset, int32_t Origin);
 void FileClose(THandle Handle);
 // Modification time as a packed DOS date-time (local time); -1 on failure.
-int32_t FileGetDate(THandle Handle);
+[[nodiscard]] int32_t FileGetDate(THandle Handle);
 // Sets the modification time from a packed DOS date-time; 0 or an error code (87 for a
 // value that is no valid date and time).
 int32_t FileSetDate(THandle Handle, int32_t Age);
 int32_t FileSetDate(const String& FileName, int32_t Age);
 // Packed DOS date-time of a named file; -1 when it does not exist or is a directory.
-int32_t FileAge(const String& FileName);
+[[nodiscard]] int32_t FileAge(const String& FileName);
 
 // --- Attributes ----------------------------------------------------------------
 
@@ -56,44 +61,53 @@ inline constexpr int32_t faArchive = 0x20;
 inline constexpr int32_t faAnyFile = 0x1FF;
 
 // Attributes of a file or directory; -1 when it does not exist.
-int32_t FileGetAttr(const String& FileName);
+[[nodiscard]] int32_t FileGetAttr(const String& FileName);
 // Sets the read-only bit (the only one Linux can change); 0 or an error code.
 int32_t FileSetAttr(const String& FileName, int32_t Attr);
 
 // --- File names --------------------------------------------------------------
 
 // An absolute, normalised form of a path ("." and ".." resolved textually).
-String ExpandFileName(const String& FileName);
+[[nodiscard]] String ExpandFileName(const String& FileName);
 // Everything up to and including the last separator or drive colon.
-String ExtractFilePath(const String& FileName);
+[[nodiscard]] String ExtractFilePath(const String& FileName);
 // ExtractFilePath without its trailing separator (unless it is the root or follows a
 // drive colon).
-String ExtractFileDir(const String& FileName);
+[[nodiscard]] String ExtractFileDir(const String& FileName);
 // Everything after the last separator or drive colon.
-String ExtractFileName(const String& FileName);
+[[nodiscard]] String ExtractFileName(const String& FileName);
 // From the last "." of the name part to the end; empty when the name has no ".".
-String ExtractFileExt(const String& FileName);
-String ChangeFileExt(const String& FileName, const String& Extension);
+[[nodiscard]] String ExtractFileExt(const String& FileName);
+// FileName with its extension (see ExtractFileExt) replaced by Extension.
+[[nodiscard]] String ChangeFileExt(const String& FileName, const String& Extension);
 // S with "/" appended unless it ends with "/" or "\".
-String IncludeTrailingPathDelimiter(const String& S);
+[[nodiscard]] String IncludeTrailingPathDelimiter(const String& S);
 // S without one trailing "/" or "\"; the root "/" stays as it is.
-String ExcludeTrailingPathDelimiter(const String& S);
+[[nodiscard]] String ExcludeTrailingPathDelimiter(const String& S);
 
-bool FileExists(const String& FileName);  // a file that is no directory (links followed)
+// True for a file that is no directory (links followed).
+[[nodiscard]] bool FileExists(const String& FileName);
 // With FollowLink false, a symbolic link to a directory does not count.
-bool DirectoryExists(const String& Directory, bool FollowLink = true);
+[[nodiscard]] bool DirectoryExists(const String& Directory, bool FollowLink = true);
 // Deletes a file or a symbolic link (never what it points to). A read-only file is
 // protected and not deleted, as on systems with a read-only attribute.
 bool DeleteFile(const String& FileName);
 // Renames; false when NewName exists already (it is never replaced).
 bool RenameFile(const String& OldName, const String& NewName);
+// Creates one directory; false when it exists or cannot be made.
 bool CreateDir(const String& Dir);
+// Removes an empty directory; false when that fails.
 bool RemoveDir(const String& Dir);
+// Creates a new empty file Dir/Prefix + a unique suffix (Dir empty: the current
+// directory), readable and writable by the owner only, and returns its name; empty when
+// it cannot be created. The caller deletes it.
+String CreateTempFile(const String& Dir, const String& Prefix);
 // Creates the directory and every missing parent; false when that fails.
 bool ForceDirectories(const String& Dir);
 // Removes an empty directory; failures go through I/O checking.
 void RmDir(const String& Dir);
-String GetCurrentDir();
+// The current directory; empty when it cannot be found (it was removed).
+[[nodiscard]] String GetCurrentDir();
 
 // --- File search ---------------------------------------------------------------
 
@@ -116,15 +130,20 @@ inline constexpr int32_t ERROR_NO_MORE_FILES = 18;
 // alone finds ordinary files only. An entry is found when its attributes share no bit
 // with ExcludeAttr = ~Attr & (faHidden | faSysFile | faVolumeID | faDirectory). The
 // entries "." and ".." are never returned. Names come as stored, in the order the
-// directory lists them. Returns 0 and fills F, or an error code: 18 when nothing
-// matches, 3 when the directory does not exist, 5 when it cannot be read.
+// directory lists them. An entry whose status cannot be read (in a directory that can be
+// listed but not entered, mode 0600) is still found: with its name, the attributes its
+// listing tells (faDirectory, faArchive, faSysFile for links and special files, 0 when
+// it tells none, plus faHidden by name), Size 0 and Time 0 (no valid date-time). Returns
+// 0 and fills F, or an error code: 18 when nothing matches, 3 when the directory does
+// not exist, 5 when it cannot be read, 100 when the listing fails on the way.
 int32_t FindFirst(const String& Path, int32_t Attr, TSearchRec& F);
-// The next entry: 0, or 18 when there is none (also after FindClose).
+// The next entry: 0, 18 when there is none (also after FindClose), or an error code as
+// FindFirst's when the listing fails.
 int32_t FindNext(TSearchRec& F);
 // Ends the search; harmless on a search that failed or was closed already.
 void FindClose(TSearchRec& F);
 // True when Name matches the mask ("*" any run, "?" one character), ignoring case;
 // "*.*" matches every name, also names without a dot.
-bool MatchesMask(const String& Name, const String& Mask);
+[[nodiscard]] bool MatchesMask(const String& Name, const String& Mask);
 
 }  // namespace KYR_runtime

@@ -20,7 +20,7 @@ class TObject {
   virtual ~TObject() = default;
 
   // The unqualified C++ class name, e.g. "TStringArray"; used in runtime messages.
-  String ClassName() const;
+  [[nodiscard]] String ClassName() const;
 };
 
 // Deletes an object; a null pointer does nothing.
@@ -36,7 +36,7 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 class Exception : public std::exception {
  public:
   explicit Exception(String Msg);
-  const String& Message() const noexcept { return FMessage; }
+  [[nodiscard]] const String& Message() const noexcept { return FMessage; }
   const char* what() const noexcept override { return FUtf8.c_str(); }
 
  private:
@@ -48,7 +48,7 @@ class Exception : public std::exception {
 class EInOutError : public Exception {
  public:
   EInOutError(int32_t Code, String Msg) : Exception(std::move(Msg)), FErrorCode(Code) {}
-  int32_t ErrorCode() const noexcept { return FErrorCode; }
+  [[nodiscard]] int32_t ErrorCode() const noexcept { return FErrorCode; }
 
  private:
   int32_t FErrorCode;
@@ -103,11 +103,11 @@ class TComponent : public TPersistent {
   explicit TComponent(TComponent* AOwner = nullptr);
   ~TComponent() override;
 
-  const String& Name() const { return FName; }
+  [[nodiscard]] const String& Name() const { return FName; }
   void SetName(const String& Value) { FName = Value; }
-  TComponent* Owner() const { return FOwner; }
-  int32_t ComponentCount() const { return static_cast<int32_t>(FComponents.size()); }
-  TComponent* Components(int32_t Index) const { return FComponents.at(Index); }
+  [[nodiscard]] TComponent* Owner() const { return FOwner; }
+  [[nodiscard]] int32_t ComponentCount() const { return static_cast<int32_t>(FComponents.size()); }
+  [[nodiscard]] TComponent* Components(int32_t Index) const { return FComponents.at(Index); }
 
  private:
   void InsertComponent(TComponent* Child);

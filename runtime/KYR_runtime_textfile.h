@@ -5,7 +5,12 @@
 // it and clears it, and while a code is pending every further file operation of the
 // thread does nothing (as the Pascal runtime's {$I-} mode); Eof then reports true so that
 // reading loops end. A code still pending when checking is on again is raised by the next
-// file operation, so it is never lost.
+// file operation, so it is never lost; its message names the file and the reason of the
+// original failure and says that it was left pending.
+//
+// Messages read "<what failed>: <file name> (<the system's reason>)", for example
+// "Disk write error: /data/out.txt (No space left on device)". Interrupted system calls
+// are retried and never reported.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +35,10 @@ inline constexpr int32_t ioFileNotOpenForInput = 104;
 inline constexpr int32_t ioFileNotOpenForOutput = 105;
 inline constexpr int32_t ioInvalidNumericFormat = 106;
 
-bool IOChecking();
+// I/O checking (on by default): failures raise EInOutError; with it off they are recorded
+// for IOResult instead. The switch and the pending code are per thread: each thread has
+// its own, starts with checking on, and no thread sees another's setting or code.
+[[nodiscard]] bool IOChecking();
 void SetIOChecking(bool On);
 // Returns the pending error code of this thread (0 when none) and clears it.
 int32_t IOResult();
@@ -47,8 +55,30 @@ class IOCheckingOff {
   bool FPrevious;
 };
 
+// For functions that report file errors through their own result: turns I/O checking off
+// for its lifetime and gives the scope a clean IOResult. A code pending when the scope
+// begins (left by the caller) is set aside, so it cannot make the scope's operations
+// fail, and is pending again when the scope ends; codes the scope leaves pending are
+// dropped then (the scope has reported them through its result).
+class LocalIOResult {
+ public:
+  LocalIOResult();
+  ~LocalIOResult();
+  LocalIOResult(const LocalIOResult&) = delete;
+  LocalIOResult& operator=(const LocalIOResult&) = delete;
+
+ private:
+  bool FPrevious;
+  int32_t FSavedCode;
+  String FSavedMessage;
+};
+
 // A text file: 8-bit Windows-1252 text, lines written with CR LF; reading accepts
-// CR LF, LF and a lone CR as line breaks. Closed automatically on destruction.
+// CR LF, LF and a lone CR as line breaks. Output is buffered: CloseFile or Flush writes
+// it and reports a failure. Closed automatically on destruction, which writes what is
+// pending but cannot raise: a failure there is recorded as a pending code (see above),
+// so the thread's next file operation raises it or IOResult returns it. A file opened by
+// RewriteAtomic is discarded on destruction instead.
 class TextFile {
  public:
   TextFile();
@@ -68,6 +98,14 @@ void AssignFile(TextFile& F, const String& FileName);
 void Reset(TextFile& F);
 // Creates or truncates for writing (an open file is closed first).
 void Rewrite(TextFile& F);
+// As Rewrite, but the assigned file is replaced only when the new contents are complete:
+// they go to a temporary file in the same directory, which CloseFile syncs and renames
+// over the assigned file (also a new Reset, Rewrite or Append of F closes it this way).
+// If any write, the sync or the rename fails, CloseFile reports the error, removes the
+// temporary file and the old file stays as it was, byte for byte; destroying or
+// reassigning F before CloseFile discards the new contents. Details (links, permissions,
+// FIFOs and devices, directories without write permission) as TAtomicFileStream.
+void RewriteAtomic(TextFile& F);
 // Opens an existing file for writing at its end; a missing file is an error.
 void Append(TextFile& F);
 void CloseFile(TextFile& F);
@@ -76,9 +114,9 @@ void Flush(TextFile& F);
 void Erase(TextFile& F);
 // True at the end of the file, and for a file open for writing; a closed file is error
 // 103.
-bool Eof(TextFile& F);
+[[nodiscard]] bool Eof(TextFile& F);
 // True at the end of a line or of the file.
-bool Eoln(TextFile& F);
+[[nodiscard]] bool Eoln(TextFile& F);
 // The rest of the current line without its line break; moves to the next line. At the
 // end of the file the result is empty and no error.
 String ReadLn(TextFile& F);
@@ -95,7 +133,8 @@ void WriteLn(TextFile& F, const String& S);
 void WriteLn(TextFile& F);
 
 // The file-open mode of untyped files (0 read, 1 write, 2 read-write), process-wide.
-// Only its two low bits count; 3 opens for reading and writing.
+// Only its two low bits count; 3 opens for reading and writing. Not synchronised: change
+// it only while no other thread opens an untyped file (Reset reads it).
 extern uint8_t FileMode;
 
 // An untyped file of fixed-size records. Closed automatically on destruction.
@@ -118,17 +157,21 @@ void Reset(UntypedFile& F, int32_t RecSize = 128);
 // Creates or truncates the file for reading and writing.
 void Rewrite(UntypedFile& F, int32_t RecSize = 128);
 void CloseFile(UntypedFile& F);
-// Reads up to Count records; AmtTransferred is the count actually read.
+// Reads up to Count records; AmtTransferred is the count of whole records read (fewer
+// than Count at the end of the file). A failing read is reported, with AmtTransferred
+// the records read before it.
 void BlockRead(UntypedFile& F, void* Buf, int32_t Count, int32_t& AmtTransferred);
 // Reads exactly Count records; a short read is error 100 (the bytes read stay in Buf).
 void BlockRead(UntypedFile& F, void* Buf, int32_t Count);
+// Writes Count records (short system writes are completed). A failing write (a full
+// disk too) is reported, with AmtTransferred the whole records written before it.
 void BlockWrite(UntypedFile& F, const void* Buf, int32_t Count, int32_t& AmtTransferred);
 void BlockWrite(UntypedFile& F, const void* Buf, int32_t Count);
 // Size and position in records.
-int64_t FileSize(UntypedFile& F);
-int64_t FilePos(UntypedFile& F);
+[[nodiscard]] int64_t FileSize(UntypedFile& F);
+[[nodiscard]] int64_t FilePos(UntypedFile& F);
 void Seek(UntypedFile& F, int64_t RecNo);
-bool Eof(UntypedFile& F);
+[[nodiscard]] bool Eof(UntypedFile& F);
 // Renames the assigned (closed) file; an existing NewName is error 80 and is left alone.
 void Rename(UntypedFile& F, const String& NewName);
 // Deletes the assigned (closed) file; a read-only file is error 5 and stays.

@@ -40,21 +40,21 @@ class Variant {
   Variant(double V) : FType(varDouble), FValue(V) {}
   Variant(const String& V) : FType(varUString), FValue(V) {}
   Variant(const Char* V) : FType(varUString), FValue(String(V)) {}
-  static Variant Null();
+  [[nodiscard]] static Variant Null();
   // A currency value (fixed point, four decimals) from a double.
-  static Variant Currency(double V);
+  [[nodiscard]] static Variant Currency(double V);
 
-  uint16_t VarType() const { return FType; }
-  bool IsNull() const { return FType == varNull; }
-  bool IsEmpty() const { return FType == varEmpty; }
+  [[nodiscard]] uint16_t VarType() const { return FType; }
+  [[nodiscard]] bool IsNull() const { return FType == varNull; }
+  [[nodiscard]] bool IsEmpty() const { return FType == varEmpty; }
   // Text of the value: "" for Unassigned, "True"/"False", numbers as FloatToStr.
   // Raises EVariantError for Null.
-  String ToString() const;
+  [[nodiscard]] String ToString() const;
   // Numeric value; strings are converted with Val. Raises EVariantError for Null or
   // text that is no number; Unassigned gives 0.
-  double ToDouble() const;
+  [[nodiscard]] double ToDouble() const;
   // Same type and same value; Null equals Null.
-  bool operator==(const Variant& Other) const;
+  [[nodiscard]] bool operator==(const Variant& Other) const;
 
  private:
   uint16_t FType = varEmpty;

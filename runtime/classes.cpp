@@ -1,5 +1,6 @@
 // TStringList.
 #include "KYR_runtime_classes.h"
+
 #include "KYR_runtime_numbers.h"
 
 namespace KYR_runtime {

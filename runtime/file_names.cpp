@@ -1,33 +1,17 @@
 // File names: splitting and joining paths, and the operations on named files and
 // directories.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "KYR_runtime_files.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <vector>
 
-#include "KYR_runtime_files.h"
 #include "KYR_runtime_textfile.h"
-#include "io_internal.h"
+#include "internal/io.h"
+#include "sys/sys.h"
 
 namespace KYR_runtime {
 
-namespace io_detail {
-
-int RenameNoReplace(const std::string& From, const std::string& To) {
-  if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // File systems without RENAME_NOREPLACE: check first, then rename.
-  struct stat St;
-  if (::lstat(To.c_str(), &St) == 0) return EEXIST;
-  return ::rename(From.c_str(), To.c_str()) == 0 ? 0 : errno;
-}
-
-}  // namespace io_detail
-
-using namespace io_detail;
+using namespace detail;
 
 namespace {
 
@@ -64,9 +48,9 @@ size_t ExtensionDot(const String& S) {
 }
 
 bool IsDirectory(const std::string& Native, bool FollowLink) {
-  struct stat St;
-  int Rc = FollowLink ? ::stat(Native.c_str(), &St) : ::lstat(Native.c_str(), &St);
-  return Rc == 0 && S_ISDIR(St.st_mode);
+  sys::TFileStatus St;
+  int Rc = FollowLink ? sys::Stat(Native, St) : sys::LStat(Native, St);
+  return Rc == 0 && St.Kind == sys::TFileKind::Directory;
 }
 
 }  // namespace
@@ -134,36 +118,47 @@ String ExcludeTrailingPathDelimiter(const String& S) {
 }
 
 bool FileExists(const String& FileName) {
-  struct stat St;
-  return ::stat(NativeName(FileName).c_str(), &St) == 0 && !S_ISDIR(St.st_mode);
+  sys::TFileStatus St;
+  return sys::Stat(sys::NativeName(FileName), St) == 0 && St.Kind != sys::TFileKind::Directory;
 }
 
 bool DirectoryExists(const String& Directory, bool FollowLink) {
-  return IsDirectory(NativeName(Directory), FollowLink);
+  return IsDirectory(sys::NativeName(Directory), FollowLink);
 }
 
 bool DeleteFile(const String& FileName) {
-  std::string Native = NativeName(FileName);
-  struct stat St;
-  if (::lstat(Native.c_str(), &St) != 0 || S_ISDIR(St.st_mode) || IsReadOnlyFile(St)) return false;
-  return ::unlink(Native.c_str()) == 0;
+  std::string Native = sys::NativeName(FileName);
+  sys::TFileStatus St;
+  if (sys::LStat(Native, St) != 0 || St.Kind == sys::TFileKind::Directory ||
+      sys::IsReadOnlyFile(St))
+    return false;
+  return sys::Unlink(Native) == 0;
 }
 
 bool RenameFile(const String& OldName, const String& NewName) {
   if (OldName == NewName) return FileExists(OldName) || DirectoryExists(OldName, false);
-  return RenameNoReplace(NativeName(OldName), NativeName(NewName)) == 0;
+  return sys::RenameNoReplace(sys::NativeName(OldName), sys::NativeName(NewName)) == 0;
 }
 
 bool CreateDir(const String& Dir) {
-  return ::mkdir(NativeName(Dir).c_str(), 0777) == 0;
+  return sys::MakeDir(sys::NativeName(Dir)) == 0;
 }
 
 bool RemoveDir(const String& Dir) {
-  return ::rmdir(NativeName(Dir).c_str()) == 0;
+  return sys::RemoveDir(sys::NativeName(Dir)) == 0;
+}
+
+String CreateTempFile(const String& Dir, const String& Prefix) {
+  std::string Path;
+  int Fd = sys::CreateUnique(sys::NativeName(Dir.empty() ? String(u".") : Dir),
+                             sys::NativeName(Prefix), 0600, Path);
+  if (Fd < 0) return String();
+  sys::Close(Fd);
+  return NativeToString(Path);
 }
 
 bool ForceDirectories(const String& Dir) {
-  std::string Native = NativeName(Dir);
+  std::string Native = sys::NativeName(Dir);
   while (Native.size() > 1 && Native.back() == '/') Native.pop_back();
   if (Native.empty()) return false;
   if (IsDirectory(Native, true)) return true;
@@ -173,24 +168,21 @@ bool ForceDirectories(const String& Dir) {
     if (I < Native.size() && Native[I] != '/') continue;
     std::string Level = Native.substr(0, I);
     if (Level.back() == '/' || IsDirectory(Level, true)) continue;
-    if (::mkdir(Level.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (int Rc = sys::MakeDir(Level); Rc != 0 && Rc != -EEXIST) return false;
   }
   return IsDirectory(Native, true);
 }
 
 void RmDir(const String& Dir) {
   if (!IOBegin()) return;
-  if (::rmdir(NativeName(Dir).c_str()) != 0)
-    IOFail(ErrnoToIOCode(errno, ioAccessDenied), Dir, errno);
+  if (int Rc = sys::RemoveDir(sys::NativeName(Dir)); Rc != 0)
+    IOFail(ErrnoToIOCode(-Rc, ioAccessDenied), Dir, -Rc);
 }
 
 String GetCurrentDir() {
-  std::vector<char> Buffer(4096);
-  while (::getcwd(Buffer.data(), Buffer.size()) == nullptr) {
-    if (errno != ERANGE) return String();
-    Buffer.resize(Buffer.size() * 2);
-  }
-  return Utf8ToString(Buffer.data());
+  std::string Path;
+  if (sys::CurrentDir(Path) != 0) return String();
+  return NativeToString(Path);
 }
 
 }  // namespace KYR_runtime

@@ -1,17 +1,16 @@
 // File search: FindFirst, FindNext and FindClose over a directory listing, with name
 // masks and attribute selection.
-#include <dirent.h>
-#include <fcntl.h>
+#include "KYR_runtime_files.h"
 
 #include <cerrno>
 
-#include "KYR_runtime_files.h"
 #include "KYR_runtime_textfile.h"
-#include "io_internal.h"
+#include "internal/io.h"
+#include "sys/sys.h"
 
 namespace KYR_runtime {
 
-using namespace io_detail;
+using namespace detail;
 
 namespace {
 
@@ -46,42 +45,38 @@ bool MatchFolded(const String& Name, const String& Mask) {
 }  // namespace
 
 struct TSearchRec::State {
-  DIR* Dir = nullptr;
+  sys::TDirectory Dir;
   String Mask;  // folded
   int32_t ExcludeAttr = 0;
 
-  State() = default;
-  State(const State&) = delete;
-  State& operator=(const State&) = delete;
-  ~State() { Close(); }
-
-  void Close() {
-    if (Dir != nullptr) ::closedir(Dir);
-    Dir = nullptr;
-  }
-
-  // Fills F with the next entry that matches; false when there is none.
-  bool Next(TSearchRec& F) {
-    while (Dir != nullptr) {
-      errno = 0;
-      const dirent* Entry = ::readdir(Dir);
-      if (Entry == nullptr) break;
-      std::string_view Raw = Entry->d_name;
+  // Fills F with the next entry that matches: 0, 18 when there is none, or the code of
+  // a failed listing. The listing is closed once it ends, to give the descriptor back
+  // early.
+  int32_t Next(TSearchRec& F) {
+    std::string Raw;
+    sys::TFileKind Kind = sys::TFileKind::Unknown;
+    for (;;) {
+      int Rc = Dir.Next(Raw, Kind);
+      if (Rc <= 0) {
+        Dir.Close();
+        return Rc == 0 ? ERROR_NO_MORE_FILES : ErrnoToIOCode(-Rc, ioDiskReadError);
+      }
       if (Raw == "." || Raw == "..") continue;
-      String Name = Utf8ToString(Raw);
+      String Name = NativeToString(Raw);
       if (!MatchFolded(Folded(Name), Mask)) continue;
-      TEntryInfo Info;
-      // An entry removed since the listing was read is skipped.
-      if (!StatEntry(::dirfd(Dir), Entry->d_name, Name, Info)) continue;
+      sys::TEntryInfo Info;
+      int Status = Dir.StatEntry(Raw, Name, Info);
+      if (Status == -ENOENT) continue;  // removed since the listing was read
+      // An entry whose status cannot be read (a directory that can be listed but not
+      // entered) is still found, with what its listing tells.
+      if (Status != 0) Info = sys::TEntryInfo{sys::AttrOfKind(Kind, Name), 0, 0};
       if ((Info.Attr & ExcludeAttr) != 0) continue;
       F.Name = std::move(Name);
       F.Attr = Info.Attr;
       F.Size = Info.Size;
-      F.Time = DosDateTimeFromTime(Info.MTime);
-      return true;
+      F.Time = Status == 0 ? sys::DosDateTimeFromTime(Info.MTime) : 0;
+      return 0;
     }
-    Close();  // the listing is done: give the descriptor back early
-    return false;
   }
 };
 
@@ -92,25 +87,22 @@ bool MatchesMask(const String& Name, const String& Mask) {
 int32_t FindFirst(const String& Path, int32_t Attr, TSearchRec& F) {
   FindClose(F);
   String Dir = ExtractFilePath(Path);
-  std::string Native = Dir.empty() ? std::string(".") : NativeName(Dir);
-  DIR* Handle = ::opendir(Native.c_str());
-  if (Handle == nullptr) {
-    int32_t Code = ErrnoToIOCode(errno, ioPathNotFound);
+  auto S = std::make_shared<TSearchRec::State>();
+  if (int Rc = S->Dir.Open(Dir.empty() ? std::string(".") : sys::NativeName(Dir)); Rc != 0) {
+    int32_t Code = ErrnoToIOCode(-Rc, ioPathNotFound);
     return Code == ioFileNotFound ? ioPathNotFound : Code;
   }
-  auto S = std::make_shared<TSearchRec::State>();
-  S->Dir = Handle;
   S->Mask = Folded(ExtractFileName(Path));
   S->ExcludeAttr = ~Attr & (faHidden | faSysFile | faVolumeID | faDirectory);
   F.ExcludeAttr = S->ExcludeAttr;
-  if (!S->Next(F)) return ERROR_NO_MORE_FILES;
+  if (int32_t Code = S->Next(F); Code != 0) return Code;
   F.FindHandle = std::move(S);
   return 0;
 }
 
 int32_t FindNext(TSearchRec& F) {
-  if (F.FindHandle == nullptr || !F.FindHandle->Next(F)) return ERROR_NO_MORE_FILES;
-  return 0;
+  if (F.FindHandle == nullptr) return ERROR_NO_MORE_FILES;
+  return F.FindHandle->Next(F);
 }
 
 void FindClose(TSearchRec& F) {

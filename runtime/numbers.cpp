@@ -1,5 +1,6 @@
 // Number text (IntToStr, IntToHex, Str, FloatToStr, Val), rounding and the random generator.
-#include <locale.h>
+#include "KYR_runtime_numbers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,8 +9,8 @@
 #include <limits>
 #include <string>
 
-#include "KYR_runtime_numbers.h"
 #include "KYR_runtime_objects.h"
+#include "sys/sys.h"
 
 namespace KYR_runtime {
 
@@ -17,12 +18,6 @@ namespace {
 
 String Ascii(const std::string& S) {
   return String(S.begin(), S.end());
-}
-
-// The "C" locale for number conversions, whatever locale the application has set.
-locale_t CLocale() {
-  static const locale_t L = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return L;
 }
 
 std::string Printf(const char* Format, int Precision, Extended X) {
@@ -188,7 +183,7 @@ void Val(const String& S, Extended& Value, int32_t& Code) {
     return;
   }
   std::string Ascii8(S.begin() + static_cast<std::ptrdiff_t>(Start), S.end());
-  Extended V = strtold_l(Ascii8.c_str(), nullptr, CLocale());
+  Extended V = detail::sys::StrToLongDoubleC(Ascii8.c_str());
   if (!std::isfinite(V)) {  // beyond the extended range
     Code = static_cast<int32_t>(Start + 1);
     return;

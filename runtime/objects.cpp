@@ -1,12 +1,12 @@
 // TObject, TPersistent, TComponent and the exception base.
+#include "KYR_runtime_objects.h"
+
 #include <cxxabi.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
-
-#include "KYR_runtime_objects.h"
 
 namespace KYR_runtime {
 

@@ -1,9 +1,13 @@
 // TStream's non-virtual operations, TMemoryStream and TStringStream.
+#include "KYR_runtime_streams.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
-#include "KYR_runtime_streams.h"
+#include "KYR_runtime_numbers.h"
 
 namespace KYR_runtime {
 
@@ -60,6 +64,31 @@ int64_t TStream::CopyFrom(TStream& Source, int64_t Count) {
 
 // --- TMemoryStream --------------------------------------------------------------------
 
+namespace {
+
+// No memory stream grows beyond the 128 TiB of user address space that x86-64 Linux
+// gives a process; a larger size is refused before any allocation is tried.
+constexpr int64_t MaxMemoryStreamSize = int64_t{1} << 47;
+
+[[noreturn]] void OutOfMemory(int64_t Size) {
+  throw EStreamError(u"Out of memory while expanding memory stream to " + IntToStr(Size) +
+                     u" bytes");
+}
+
+}  // namespace
+
+void TMemoryStream::Resize(int64_t NewSize) {
+  if (NewSize > MaxMemoryStreamSize || static_cast<uint64_t>(NewSize) > FData.max_size())
+    OutOfMemory(NewSize);
+  try {
+    FData.resize(static_cast<size_t>(NewSize));
+  } catch (const std::bad_alloc&) {
+    OutOfMemory(NewSize);
+  } catch (const std::length_error&) {
+    OutOfMemory(NewSize);
+  }
+}
+
 int32_t TMemoryStream::Read(void* Buffer, int32_t Count) {
   int64_t Avail = static_cast<int64_t>(FData.size()) - FPosition;
   if (Count <= 0 || Avail <= 0) return 0;
@@ -73,7 +102,7 @@ int32_t TMemoryStream::Write(const void* Buffer, int32_t Count) {
   if (Count <= 0) return 0;
   if (FPosition > std::numeric_limits<int64_t>::max() - Count) return 0;  // no such position
   int64_t End = FPosition + Count;
-  if (End > static_cast<int64_t>(FData.size())) FData.resize(static_cast<size_t>(End));
+  if (End > static_cast<int64_t>(FData.size())) Resize(End);
   std::memcpy(FData.data() + FPosition, Buffer, static_cast<size_t>(Count));
   FPosition = End;
   return Count;
@@ -93,7 +122,7 @@ int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
 }
 
 void TMemoryStream::SetSize(int64_t NewSize) {
-  FData.resize(static_cast<size_t>(std::max<int64_t>(NewSize, 0)));
+  Resize(std::max<int64_t>(NewSize, 0));
   FPosition = std::min<int64_t>(FPosition, static_cast<int64_t>(FData.size()));
 }
 
@@ -121,6 +150,7 @@ void TMemoryStream::SaveToStream(TStream& Stream) {
     Stream.WriteBuffer(FData.data() + Done, N);
     Done += static_cast<size_t>(N);
   }
+  Stream.Flush();
 }
 
 void TMemoryStream::LoadFromFile(const String& FileName) {

@@ -1,11 +1,10 @@
 // UTF-8 and Windows-1252 conversion, ShortString, searching and case folding.
-#include <locale.h>
+#include "KYR_runtime_strings.h"
+
 #include <algorithm>
 #include <array>
-#include <clocale>
-#include <cwctype>
 
-#include "KYR_runtime_strings.h"
+#include "sys/sys.h"
 
 namespace KYR_runtime {
 
@@ -14,6 +13,8 @@ namespace KYR_runtime {
 namespace {
 
 constexpr Char ReplacementChar = 0xFFFD;
+// A byte B that is no part of valid UTF-8 stands in a native name as ByteEscapeBase + B.
+constexpr char32_t ByteEscapeBase = 0xDC00;
 
 void AppendCodePoint(String& Out, char32_t C) {
   if (C < 0x10000) {
@@ -45,6 +46,71 @@ void AppendUtf8(std::string& Out, char32_t C) {
 
 }  // namespace
 
+namespace {
+
+// Decodes the UTF-8 sequence that starts at In[I] (a byte >= 0x80). Next is where the
+// attempted sequence ends: after its last continuation byte, or I + 1 for a byte that
+// cannot start a sequence. False for an invalid, truncated or overlong sequence or an
+// encoded surrogate.
+bool DecodeSequence(std::string_view In, size_t I, char32_t& C, size_t& Next) {
+  auto B = static_cast<uint8_t>(In[I]);
+  // Lead byte: number of continuation bytes and the smallest code point it may encode
+  // (longer forms are overlong and invalid).
+  int Extra = 0;
+  char32_t Min = 0;
+  if (B >= 0xC2 && B <= 0xDF) {
+    Extra = 1, C = B & 0x1F, Min = 0x80;
+  } else if (B >= 0xE0 && B <= 0xEF) {
+    Extra = 2, C = B & 0x0F, Min = 0x800;
+  } else if (B >= 0xF0 && B <= 0xF4) {
+    Extra = 3, C = B & 0x07, Min = 0x10000;
+  } else {
+    Next = I + 1;
+    return false;
+  }
+  size_t J = I + 1;
+  int Got = 0;
+  while (Got < Extra && J < In.size() && (static_cast<uint8_t>(In[J]) & 0xC0) == 0x80) {
+    C = (C << 6) | (static_cast<uint8_t>(In[J]) & 0x3F);
+    ++J, ++Got;
+  }
+  Next = J;
+  return Got == Extra && C >= Min && C <= 0x10FFFF && !(C >= 0xD800 && C <= 0xDFFF);
+}
+
+bool IsHighSurrogate(char32_t C) {
+  return C >= 0xD800 && C <= 0xDBFF;
+}
+bool IsLowSurrogate(char32_t C) {
+  return C >= 0xDC00 && C <= 0xDFFF;
+}
+bool IsByteEscape(char32_t C) {
+  return C >= ByteEscapeBase + 0x80 && C <= ByteEscapeBase + 0xFF;
+}
+
+// UTF-16 to UTF-8; Escapes true turns each unpaired U+DC80..U+DCFF back into its byte.
+// Other unpaired surrogates become U+FFFD.
+std::string EncodeUtf8(const String& S, bool Escapes) {
+  std::string Out;
+  Out.reserve(S.size());
+  for (size_t I = 0; I < S.size(); ++I) {
+    char32_t C = S[I];
+    if (IsHighSurrogate(C) && I + 1 < S.size() && IsLowSurrogate(S[I + 1])) {
+      C = 0x10000 + ((C - 0xD800) << 10) + (S[I + 1] - 0xDC00);
+      ++I;
+    } else if (Escapes && IsByteEscape(C)) {
+      Out.push_back(static_cast<char>(C - ByteEscapeBase));
+      continue;
+    } else if (C >= 0xD800 && C <= 0xDFFF) {
+      C = ReplacementChar;
+    }
+    AppendUtf8(Out, C);
+  }
+  return Out;
+}
+
+}  // namespace
+
 String Utf8ToString(std::string_view In) {
   String Out;
   Out.reserve(In.size());
@@ -56,54 +122,48 @@ String Utf8ToString(std::string_view In) {
       ++I;
       continue;
     }
-    // Lead byte: number of continuation bytes and the smallest code point it may encode
-    // (longer forms are overlong and invalid).
-    int Extra = 0;
     char32_t C = 0;
-    char32_t Min = 0;
-    if (B >= 0xC2 && B <= 0xDF) {
-      Extra = 1, C = B & 0x1F, Min = 0x80;
-    } else if (B >= 0xE0 && B <= 0xEF) {
-      Extra = 2, C = B & 0x0F, Min = 0x800;
-    } else if (B >= 0xF0 && B <= 0xF4) {
-      Extra = 3, C = B & 0x07, Min = 0x10000;
-    } else {
-      Out.push_back(ReplacementChar);
-      ++I;
-      continue;
-    }
-    size_t J = I + 1;
-    int Got = 0;
-    while (Got < Extra && J < In.size() && (static_cast<uint8_t>(In[J]) & 0xC0) == 0x80) {
-      C = (C << 6) | (static_cast<uint8_t>(In[J]) & 0x3F);
-      ++J, ++Got;
-    }
-    bool Valid = Got == Extra && C >= Min && C <= 0x10FFFF && !(C >= 0xD800 && C <= 0xDFFF);
-    if (Valid) {
+    size_t Next = I;
+    if (DecodeSequence(In, I, C, Next)) {
       AppendCodePoint(Out, C);
     } else {
       Out.push_back(ReplacementChar);
     }
-    I = J;
+    I = Next;
   }
   return Out;
 }
 
 std::string StringToUtf8(const String& S) {
-  std::string Out;
-  Out.reserve(S.size());
-  for (size_t I = 0; I < S.size(); ++I) {
-    char32_t C = S[I];
-    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < S.size() && S[I + 1] >= 0xDC00 &&
-        S[I + 1] <= 0xDFFF) {
-      C = 0x10000 + ((C - 0xD800) << 10) + (S[I + 1] - 0xDC00);
+  return EncodeUtf8(S, false);
+}
+
+String NativeToString(std::string_view Native) {
+  String Out;
+  Out.reserve(Native.size());
+  size_t I = 0;
+  while (I < Native.size()) {
+    auto B = static_cast<uint8_t>(Native[I]);
+    char32_t C = 0;
+    size_t Next = I;
+    if (B < 0x80) {
+      Out.push_back(B);
       ++I;
-    } else if (C >= 0xD800 && C <= 0xDFFF) {
-      C = ReplacementChar;
+    } else if (DecodeSequence(Native, I, C, Next)) {
+      AppendCodePoint(Out, C);
+      I = Next;
+    } else {
+      // Only the first byte is escaped; the next ones get their own chance to start a
+      // valid sequence.
+      Out.push_back(static_cast<Char>(ByteEscapeBase + B));
+      ++I;
     }
-    AppendUtf8(Out, C);
   }
   return Out;
+}
+
+std::string StringToNative(const String& S) {
+  return EncodeUtf8(S, true);
 }
 
 // --- Windows-1252 ---------------------------------------------------------------------
@@ -233,20 +293,11 @@ int32_t CompareStr(const String& S1, const String& S2) {
 
 namespace {
 
-// The C.UTF-8 locale, created once; wide-character case mapping of glibc.
-locale_t Utf8Locale() {
-  static const locale_t L = [] {
-    locale_t Loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    return Loc != nullptr ? Loc : newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
-  }();
-  return L;
-}
-
 // Surrogates and characters whose mapping leaves the 16-bit range stay as they are.
 Char MapChar(Char C, bool Upper) {
   if (C < 0x80) return Upper ? UpCase(C) : LoCase(C);
   if (C >= 0xD800 && C <= 0xDFFF) return C;
-  wint_t M = Upper ? towupper_l(C, Utf8Locale()) : towlower_l(C, Utf8Locale());
+  char32_t M = Upper ? detail::sys::UpperWide(C) : detail::sys::LowerWide(C);
   return M > 0xFFFF ? C : static_cast<Char>(M);
 }
 

@@ -1,140 +1,18 @@
-// Pascal text files, the per-thread I/O checking switch and IOResult.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// Pascal text files: buffered 8-bit text with CR LF line ends, reported through I/O
+// checking and IOResult.
+#include "KYR_runtime_textfile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <system_error>
 #include <vector>
 
 #include "KYR_runtime_numbers.h"
-#include "KYR_runtime_textfile.h"
-#include "io_internal.h"
+#include "internal/io.h"
+#include "sys/sys.h"
 
 namespace KYR_runtime {
 
-// --- I/O checking and results ---------------------------------------------------
-
-namespace {
-thread_local bool tIOChecking = true;
-thread_local int32_t tInOutRes = 0;
-}  // namespace
-
-bool IOChecking() {
-  return tIOChecking;
-}
-void SetIOChecking(bool On) {
-  tIOChecking = On;
-}
-
-int32_t IOResult() {
-  int32_t Code = tInOutRes;
-  tInOutRes = 0;
-  return Code;
-}
-
-namespace io_detail {
-
-String IOErrorMessage(int32_t Code, const String& FileName, int Err) {
-  String Text;
-  switch (Code) {
-    case ioFileNotFound:
-      Text = u"File not found";
-      break;
-    case ioPathNotFound:
-      Text = u"Path not found";
-      break;
-    case ioTooManyOpenFiles:
-      Text = u"Too many open files";
-      break;
-    case ioAccessDenied:
-      Text = u"Access denied";
-      break;
-    case ioFileExists:
-      Text = u"File exists";
-      break;
-    case ioDiskReadError:
-      Text = Err ? u"Disk read error" : u"Read beyond end of file";
-      break;
-    case ioDiskWriteError:
-      Text = u"Disk write error";
-      break;
-    case ioFileNotAssigned:
-      Text = u"File not assigned";
-      break;
-    case ioFileNotOpen:
-      Text = u"File not open";
-      break;
-    case ioFileNotOpenForInput:
-      Text = u"File not open for input";
-      break;
-    case ioFileNotOpenForOutput:
-      Text = u"File not open for output";
-      break;
-    case ioInvalidNumericFormat:
-      Text = u"Invalid numeric format";
-      break;
-    default:
-      Text = u"I/O error " + IntToStr(Code);
-      break;
-  }
-  if (!FileName.empty()) Text += u": " + FileName;
-  if (Err != 0)
-    Text += u" (" + Utf8ToString(std::error_code(Err, std::generic_category()).message()) + u")";
-  return Text;
-}
-
-bool IOBegin() {
-  if (tInOutRes == 0) return true;
-  if (!tIOChecking) return false;
-  int32_t Code = IOResult();
-  throw EInOutError(Code, IOErrorMessage(Code, String()));
-}
-
-void IOFail(int32_t Code, const String& FileName, int Err) {
-  if (tIOChecking) throw EInOutError(Code, IOErrorMessage(Code, FileName, Err));
-  tInOutRes = Code;
-}
-
-int32_t ErrnoToIOCode(int Err, int32_t Fallback) {
-  switch (Err) {
-    case ENOENT:
-      return ioFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return ioPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return ioTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case EBADF:  // a descriptor opened without the access the operation needs
-    case ETXTBSY:
-      return ioAccessDenied;
-    case EEXIST:
-      return ioFileExists;
-    default:
-      return Fallback;
-  }
-}
-
-int32_t OpenErrorCode(int Err, const std::string& Native, int32_t Fallback) {
-  if (Err != ENOENT) return ErrnoToIOCode(Err, Fallback);
-  size_t Slash = Native.rfind('/');
-  if (Slash == std::string::npos || Slash == 0) return ioFileNotFound;
-  struct stat St;
-  std::string Dir = Native.substr(0, Slash);
-  return ::stat(Dir.c_str(), &St) == 0 && S_ISDIR(St.st_mode) ? ioFileNotFound : ioPathNotFound;
-}
-
-}  // namespace io_detail
-
-using namespace io_detail;
+using namespace detail;
 
 // --- TextFile -------------------------------------------------------------------
 
@@ -146,6 +24,10 @@ constexpr char LF = '\n';
 
 struct TextFile::State {
   enum class TMode { Closed, Input, Output };
+  // How a file is closed: CloseFile (or a new open of the same file) reports failures
+  // and commits a replacement; the destructor and AssignFile cannot report, so they
+  // record lost data for IOResult and discard a replacement.
+  enum class TClose { Report, Quiet };
 
   String Name;
   bool Assigned = false;
@@ -154,15 +36,21 @@ struct TextFile::State {
   std::vector<char> Buffer;
   size_t BufPos = 0;  // input: next byte; output: unused
   size_t BufEnd = 0;  // input: bytes in the buffer; output: bytes waiting to be written
+  // Output opened by RewriteAtomic: the new contents replace the file at CloseFile.
+  bool Atomic = false;
+  sys::TReplacement Replacement;
+  // The errno of the first failed write since the file was opened; a replacement with a
+  // gap is never committed.
+  int WriteError = 0;
 
   // Refills an empty input buffer; false at the end of the file or on a read error
   // (which has been reported).
   bool Fill() {
     if (BufPos < BufEnd) return true;
     BufPos = BufEnd = 0;
-    int64_t N = ReadSome(Fd, Buffer.data(), static_cast<int64_t>(Buffer.size()));
+    int64_t N = sys::Read(Fd, Buffer.data(), static_cast<int64_t>(Buffer.size()));
     if (N < 0) {
-      IOFail(ErrnoToIOCode(errno, ioDiskReadError), Name, errno);
+      IOFail(ErrnoToIOCode(static_cast<int>(-N), ioDiskReadError), Name, static_cast<int>(-N));
       return false;
     }
     BufEnd = static_cast<size_t>(N);
@@ -171,14 +59,19 @@ struct TextFile::State {
 
   bool AtEnd() { return !Fill(); }
 
+  // Writes the pending output; 0 or the errno that stopped it (the rest is dropped).
+  int WritePending() {
+    if (BufEnd == 0) return 0;
+    sys::TTransfer T = sys::WriteFull(Fd, Buffer.data(), static_cast<int64_t>(BufEnd));
+    BufEnd = 0;
+    if (T.Error != 0 && WriteError == 0) WriteError = T.Error;
+    return T.Error;
+  }
+
   // Writes the pending output; false (reported) when the system refused it.
   bool FlushOutput() {
-    if (BufEnd == 0) return true;
-    int64_t N = WriteFull(Fd, Buffer.data(), static_cast<int64_t>(BufEnd));
-    bool Complete = N == static_cast<int64_t>(BufEnd);
-    int Err = Complete ? 0 : (errno != 0 ? errno : ENOSPC);
-    BufEnd = 0;
-    if (Complete) return true;
+    int Err = WritePending();
+    if (Err == 0) return true;
     IOFail(ErrnoToIOCode(Err, ioDiskWriteError), Name, Err);
     return false;
   }
@@ -194,55 +87,86 @@ struct TextFile::State {
     }
   }
 
-  // Closes the descriptor; with Report, failures of the last write or the close are
-  // reported, otherwise ignored (destructor).
-  void Close(bool Report) {
-    if (Fd < 0) return;
-    bool Ok = true;
-    int Err = 0;
-    if (Mode == TMode::Output && BufEnd > 0) {
-      int64_t N = WriteFull(Fd, Buffer.data(), static_cast<int64_t>(BufEnd));
-      if (N != static_cast<int64_t>(BufEnd)) {
-        Ok = false;
-        Err = errno != 0 ? errno : ENOSPC;
-      }
+  // Ends an output file: writes what is pending and closes it, or commits or discards a
+  // replacement. 0 or the errno of the first failure.
+  int FinishOutput(TClose How) {
+    if (Atomic && How == TClose::Quiet) {
+      BufEnd = 0;
+      Replacement.Discard(Fd);
+      return 0;
     }
-    if (::close(Fd) != 0 && Ok && errno != EINTR) {
-      Ok = false;
-      Err = errno;
+    int Err = WritePending();
+    if (!Atomic) {
+      int Rc = sys::Close(Fd);
+      return Err != 0 ? Err : -Rc;
+    }
+    if (Err == 0) Err = WriteError;  // an earlier write failed: the new file has a gap
+    if (Err != 0) {
+      Replacement.Discard(Fd);
+      return Err;
+    }
+    return -Replacement.Commit(Fd);
+  }
+
+  // Closes the file; false when a failure was reported (Report) or recorded (Quiet).
+  bool Close(TClose How) {
+    if (Fd < 0) return true;
+    int Err = 0;
+    if (Mode == TMode::Output) {
+      Err = FinishOutput(How);
+    } else if (int Rc = sys::Close(Fd); Rc != 0 && How == TClose::Report) {
+      Err = -Rc;
     }
     Fd = -1;
     Mode = TMode::Closed;
+    Atomic = false;
+    WriteError = 0;
     BufPos = BufEnd = 0;
     Buffer.clear();
     Buffer.shrink_to_fit();
-    if (!Ok && Report) IOFail(ErrnoToIOCode(Err, ioDiskWriteError), Name, Err);
+    if (Err == 0) return true;
+    int32_t Code = ErrnoToIOCode(Err, ioDiskWriteError);
+    if (How == TClose::Report) {
+      IOFail(Code, Name, Err);
+    } else {
+      IORecord(Code, Name, Err);
+    }
+    return false;
   }
 };
 
 TextFile::TextFile() : FState(std::make_unique<State>()) {}
 TextFile::~TextFile() {
-  FState->Close(false);
+  FState->Close(State::TClose::Quiet);
 }
 
 namespace {
 
 using TMode = TextFile::State::TMode;
+using TClose = TextFile::State::TClose;
 
-// Opens the assigned file with Flags. An open file is closed first, as Pascal's Reset
-// and Rewrite do. Returns false (reported) on failure.
-bool OpenText(TextFile& F, int Flags, TMode Mode, int32_t Fallback) {
+// Opens the assigned file: with Flags, or as a replacement when Atomic. An open file is
+// closed first, as Pascal's Reset and Rewrite do. Returns false (reported) on failure.
+bool OpenText(TextFile& F, uint32_t Flags, TMode Mode, int32_t Fallback, bool Atomic = false) {
   auto& S = F.Impl();
   if (!IOBegin()) return false;
   if (!S.Assigned) {
     IOFail(ioFileNotAssigned, String());
     return false;
   }
-  S.Close(false);
-  int Fd = OpenPascalFile(S.Name, Flags, Fallback);
+  if (!S.Close(TClose::Report)) return false;
+  int Fd = -1;
+  if (Atomic) {
+    std::string Native = sys::NativeName(S.Name);
+    Fd = S.Replacement.Begin(Native);
+    if (Fd < 0) IOFail(OpenErrorCode(-Fd, Native, Fallback), S.Name, -Fd);
+  } else {
+    Fd = OpenPascalFile(S.Name, Flags, Fallback);
+  }
   if (Fd < 0) return false;
   S.Fd = Fd;
   S.Mode = Mode;
+  S.Atomic = Atomic;
   S.Buffer.assign(TextBufferSize, 0);
   S.BufPos = S.BufEnd = 0;
   return true;
@@ -285,21 +209,25 @@ void SkipLineBreak(TextFile::State& S) {
 
 void AssignFile(TextFile& F, const String& FileName) {
   auto& S = F.Impl();
-  S.Close(false);
+  S.Close(TClose::Quiet);
   S.Name = FileName;
   S.Assigned = true;
 }
 
 void Reset(TextFile& F) {
-  OpenText(F, O_RDONLY, TMode::Input, ioDiskReadError);
+  OpenText(F, sys::ofRead, TMode::Input, ioDiskReadError);
 }
 
 void Rewrite(TextFile& F) {
-  OpenText(F, O_WRONLY | O_CREAT | O_TRUNC, TMode::Output, ioDiskWriteError);
+  OpenText(F, sys::ofWrite | sys::ofCreate | sys::ofTruncate, TMode::Output, ioDiskWriteError);
+}
+
+void RewriteAtomic(TextFile& F) {
+  OpenText(F, 0, TMode::Output, ioDiskWriteError, true);
 }
 
 void Append(TextFile& F) {
-  OpenText(F, O_WRONLY | O_APPEND, TMode::Output, ioDiskWriteError);
+  OpenText(F, sys::ofWrite | sys::ofAppend, TMode::Output, ioDiskWriteError);
 }
 
 void CloseFile(TextFile& F) {
@@ -309,7 +237,7 @@ void CloseFile(TextFile& F) {
     IOFail(ioFileNotOpen, S.Name);
     return;
   }
-  S.Close(true);
+  S.Close(TClose::Report);
 }
 
 void Flush(TextFile& F) {

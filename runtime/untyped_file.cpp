@@ -1,53 +1,43 @@
 // Untyped files of fixed-size records and the process-wide file-open mode.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "KYR_runtime_textfile.h"
 
 #include <cerrno>
 
-#include "KYR_runtime_textfile.h"
-#include "io_internal.h"
+#include "internal/io.h"
+#include "sys/sys.h"
 
 namespace KYR_runtime {
 
-using namespace io_detail;
+using namespace detail;
 
 uint8_t FileMode = 2;
-
-namespace io_detail {
-
-void EraseNamed(const String& FileName) {
-  std::string Native = NativeName(FileName);
-  struct stat St;
-  if (::lstat(Native.c_str(), &St) == 0 && IsReadOnlyFile(St)) {
-    IOFail(ioAccessDenied, FileName);
-    return;
-  }
-  if (::unlink(Native.c_str()) != 0) IOFail(ErrnoToIOCode(errno, ioAccessDenied), FileName, errno);
-}
-
-}  // namespace io_detail
 
 struct UntypedFile::State {
   String Name;
   bool Assigned = false;
   int Fd = -1;
   int32_t RecSize = 128;
+  // The errno that stopped the last block transfer short (0 when none).
+  int LastError = 0;
 
-  void Close() {
-    if (Fd >= 0) ::close(Fd);
+  // Closes the descriptor: 0 or the errno of a failed close.
+  int Close() {
+    if (Fd < 0) return 0;
+    int Rc = sys::Close(Fd);
     Fd = -1;
+    return -Rc;
   }
 };
 
 UntypedFile::UntypedFile() : FState(std::make_unique<State>()) {}
 UntypedFile::~UntypedFile() {
+  // Writes are not buffered: nothing can be lost here.
   FState->Close();
 }
 
 namespace {
 
-bool OpenUntyped(UntypedFile& F, int Flags, int32_t RecSize, int32_t Fallback) {
+bool OpenUntyped(UntypedFile& F, uint32_t Flags, int32_t RecSize, int32_t Fallback) {
   if (!IOBegin()) return false;
   auto& S = F.Impl();
   if (!S.Assigned) {
@@ -80,6 +70,11 @@ bool AssignedName(UntypedFile& F) {
   return false;
 }
 
+// Reports a failed query of an open file.
+void QueryFailed(UntypedFile::State& S, int64_t Rc) {
+  IOFail(ErrnoToIOCode(static_cast<int>(-Rc), ioDiskReadError), S.Name, static_cast<int>(-Rc));
+}
+
 }  // namespace
 
 void AssignFile(UntypedFile& F, const String& FileName) {
@@ -90,73 +85,70 @@ void AssignFile(UntypedFile& F, const String& FileName) {
 }
 
 void Reset(UntypedFile& F, int32_t RecSize) {
-  int Flags = (FileMode & 3) == 0 ? O_RDONLY : (FileMode & 3) == 1 ? O_WRONLY : O_RDWR;
-  OpenUntyped(F, Flags, RecSize, ioDiskReadError);
+  static constexpr uint32_t Access[] = {sys::ofRead, sys::ofWrite, sys::ofReadWrite,
+                                        sys::ofReadWrite};
+  OpenUntyped(F, Access[FileMode & 3], RecSize, ioDiskReadError);
 }
 
 void Rewrite(UntypedFile& F, int32_t RecSize) {
-  OpenUntyped(F, O_RDWR | O_CREAT | O_TRUNC, RecSize, ioDiskWriteError);
+  OpenUntyped(F, sys::ofReadWrite | sys::ofCreate | sys::ofTruncate, RecSize, ioDiskWriteError);
 }
 
 void CloseFile(UntypedFile& F) {
-  if (auto* S = Opened(F)) S->Close();
+  auto* S = Opened(F);
+  if (S == nullptr) return;
+  if (int Err = S->Close(); Err != 0) IOFail(ErrnoToIOCode(Err, ioDiskWriteError), S->Name, Err);
 }
 
 void BlockRead(UntypedFile& F, void* Buf, int32_t Count, int32_t& AmtTransferred) {
   AmtTransferred = 0;
   auto* S = Opened(F);
   if (S == nullptr || Count <= 0) return;
-  int64_t Bytes = static_cast<int64_t>(Count) * S->RecSize;
-  int64_t N = ReadFull(S->Fd, Buf, Bytes);
-  if (N < 0) {
-    IOFail(ErrnoToIOCode(errno, ioDiskReadError), S->Name, errno);
-    return;
-  }
-  AmtTransferred = static_cast<int32_t>(N / S->RecSize);
+  sys::TTransfer T = sys::ReadFull(S->Fd, Buf, static_cast<int64_t>(Count) * S->RecSize);
+  S->LastError = T.Error;
+  AmtTransferred = static_cast<int32_t>(T.Done / S->RecSize);
+  if (T.Error != 0) IOFail(ErrnoToIOCode(T.Error, ioDiskReadError), S->Name, T.Error);
 }
 
 void BlockRead(UntypedFile& F, void* Buf, int32_t Count) {
   int32_t Done = 0;
   BlockRead(F, Buf, Count, Done);
-  if (Done < Count && IOBegin()) IOFail(ioDiskReadError, F.Impl().Name);
+  if (Done < Count && IOBegin()) IOFail(ioDiskReadError, F.Impl().Name, F.Impl().LastError);
 }
 
 void BlockWrite(UntypedFile& F, const void* Buf, int32_t Count, int32_t& AmtTransferred) {
   AmtTransferred = 0;
   auto* S = Opened(F);
   if (S == nullptr || Count <= 0) return;
-  int64_t Bytes = static_cast<int64_t>(Count) * S->RecSize;
-  int64_t N = WriteFull(S->Fd, Buf, Bytes);
-  if (N < 0) {
-    IOFail(ErrnoToIOCode(errno, ioDiskWriteError), S->Name, errno);
-    return;
-  }
-  AmtTransferred = static_cast<int32_t>(N / S->RecSize);
+  sys::TTransfer T = sys::WriteFull(S->Fd, Buf, static_cast<int64_t>(Count) * S->RecSize);
+  S->LastError = T.Error;
+  AmtTransferred = static_cast<int32_t>(T.Done / S->RecSize);
+  if (T.Error != 0) IOFail(ErrnoToIOCode(T.Error, ioDiskWriteError), S->Name, T.Error);
 }
 
 void BlockWrite(UntypedFile& F, const void* Buf, int32_t Count) {
   int32_t Done = 0;
   BlockWrite(F, Buf, Count, Done);
-  if (Done < Count && IOBegin()) IOFail(ioDiskWriteError, F.Impl().Name, ENOSPC);
+  if (Done < Count && IOBegin()) IOFail(ioDiskWriteError, F.Impl().Name, F.Impl().LastError);
 }
 
 int64_t FileSize(UntypedFile& F) {
   auto* S = Opened(F);
   if (S == nullptr) return 0;
-  struct stat St;
-  if (::fstat(S->Fd, &St) != 0) {
-    IOFail(ErrnoToIOCode(errno, ioDiskReadError), S->Name, errno);
+  sys::TFileStatus St;
+  if (int Rc = sys::FStat(S->Fd, St); Rc != 0) {
+    QueryFailed(*S, Rc);
     return 0;
   }
-  return St.st_size / S->RecSize;
+  return St.Size / S->RecSize;
 }
 
 int64_t FilePos(UntypedFile& F) {
   auto* S = Opened(F);
   if (S == nullptr) return 0;
-  off_t Pos = ::lseek(S->Fd, 0, SEEK_CUR);
+  int64_t Pos = sys::Seek(S->Fd, 0, sys::SeekCur);
   if (Pos < 0) {
-    IOFail(ErrnoToIOCode(errno, ioDiskReadError), S->Name, errno);
+    QueryFailed(*S, Pos);
     return 0;
   }
   return Pos / S->RecSize;
@@ -165,31 +157,35 @@ int64_t FilePos(UntypedFile& F) {
 void Seek(UntypedFile& F, int64_t RecNo) {
   auto* S = Opened(F);
   if (S == nullptr) return;
-  if (RecNo < 0 || ::lseek(S->Fd, RecNo * S->RecSize, SEEK_SET) < 0)
-    IOFail(ioDiskReadError, S->Name, RecNo < 0 ? EINVAL : errno);
+  int64_t Offset = 0;
+  if (RecNo < 0 || __builtin_mul_overflow(RecNo, int64_t{S->RecSize}, &Offset)) {
+    IOFail(ioDiskReadError, S->Name, EINVAL);
+    return;
+  }
+  if (int64_t Rc = sys::Seek(S->Fd, Offset, sys::SeekSet); Rc < 0)
+    IOFail(ioDiskReadError, S->Name, static_cast<int>(-Rc));
 }
 
 bool Eof(UntypedFile& F) {
   auto* S = Opened(F);
   if (S == nullptr) return true;
-  struct stat St;
-  off_t Pos = ::lseek(S->Fd, 0, SEEK_CUR);
-  if (Pos < 0 || ::fstat(S->Fd, &St) != 0) {
-    IOFail(ErrnoToIOCode(errno, ioDiskReadError), S->Name, errno);
+  sys::TFileStatus St;
+  int64_t Pos = sys::Seek(S->Fd, 0, sys::SeekCur);
+  int64_t Rc = Pos < 0 ? Pos : sys::FStat(S->Fd, St);
+  if (Rc < 0) {
+    QueryFailed(*S, Rc);
     return true;
   }
-  return Pos >= St.st_size;
+  return Pos >= St.Size;
 }
 
 void Rename(UntypedFile& F, const String& NewName) {
   if (!AssignedName(F)) return;
   auto& S = F.Impl();
   if (NewName == S.Name) return;
-  std::string From = NativeName(S.Name);
-  std::string To = NativeName(NewName);
   // Never replace an existing file: a rename must not destroy data.
-  if (int Err = RenameNoReplace(NativeName(S.Name), NativeName(NewName)); Err != 0) {
-    IOFail(ErrnoToIOCode(Err, ioAccessDenied), S.Name, Err);
+  if (int Rc = sys::RenameNoReplace(sys::NativeName(S.Name), sys::NativeName(NewName)); Rc != 0) {
+    IOFail(ErrnoToIOCode(-Rc, ioAccessDenied), S.Name, -Rc);
     return;
   }
   S.Name = NewName;

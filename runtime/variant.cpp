@@ -1,9 +1,10 @@
 // Variant conversions.
+#include "KYR_runtime_variant.h"
+
 #include <cmath>
 
 #include "KYR_runtime_numbers.h"
 #include "KYR_runtime_objects.h"
-#include "KYR_runtime_variant.h"
 
 namespace KYR_runtime {
 

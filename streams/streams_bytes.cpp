@@ -7,9 +7,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+
+#include "sys/sys.h"
 
 namespace KYR_streams::detail {
 
@@ -89,16 +88,10 @@ void AppendBytes(KYR_runtime::String& S, const uint8_t* P, size_t N) {
 }
 
 void AdviseLargeString(KYR_runtime::String& S) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr uintptr_t Huge = uintptr_t{2} << 20;
+  constexpr size_t Huge = size_t{2} << 20;
   const size_t Bytes = S.capacity() * sizeof(char16_t);
   if (Bytes < 4 * Huge) return;
-  auto Begin = (reinterpret_cast<uintptr_t>(S.data()) + Huge - 1) & ~(Huge - 1);
-  auto End = (reinterpret_cast<uintptr_t>(S.data()) + Bytes) & ~(Huge - 1);
-  if (End > Begin) madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_HUGEPAGE);
-#else
-  (void)S;
-#endif
+  KYR_runtime::detail::sys::AdviseHugePages(S.data(), Bytes);
 }
 
 KYR_runtime::String BytesToString(const uint8_t* P, size_t N) {

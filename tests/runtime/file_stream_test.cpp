@@ -1,17 +1,23 @@
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
+#include "Expect.h"
+#include "FileSizeLimit.h"
 #include "KYR_runtime.h"
 #include "TempDir.h"
 
 using namespace KYR_runtime;
 using kyr_test::TempDir;
+using kyr_test::ThrowsContaining;
+using kyr_test::ThrowsWithMessage;
 
 namespace {
 
@@ -159,8 +165,9 @@ TEST(FileStream, SeekBackAfterALargeDirectReadReadsTheFile) {
   EXPECT_EQ(S.Seek(-10, soCurrent), 135526);
   S.ReadBuffer(Buf.data(), 10);
   EXPECT_EQ(Buf.substr(0, 10), Data.substr(135526, 10));
-  // An offset that overflows the position range is refused, the position stays.
-  EXPECT_EQ(S.Seek(std::numeric_limits<int64_t>::max(), soCurrent), 135536);
+  // A position the system refuses raises; the position stays.
+  EXPECT_THROW(S.Seek(std::numeric_limits<int64_t>::max(), soCurrent), EStreamError);
+  EXPECT_EQ(S.Position(), 135536);
 }
 
 TEST(FileStream, FailedSetSizeKeepsThePosition) {
@@ -169,8 +176,79 @@ TEST(FileStream, FailedSetSizeKeepsThePosition) {
   TFileStream S(T.FileS("ro.bin"), fmOpenRead);  // no write access: truncation fails
   char C;
   S.ReadBuffer(&C, 1);
-  EXPECT_THROW(S.SetSize(5), EStreamError);
+  EXPECT_TRUE(ThrowsWithMessage<EStreamError>(
+      [&] { S.SetSize(5); }, u"Cannot set the size of file \"" + T.FileS("ro.bin") +
+                                 u"\". The file is open for reading only"));
   EXPECT_EQ(S.Position(), 1);
   S.ReadBuffer(&C, 1);
   EXPECT_EQ(C, '1');
+}
+
+namespace {
+
+String Reason(int Err) {
+  return Utf8ToString(std::generic_category().message(Err));
+}
+
+}  // namespace
+
+// Every way of saving reports what the system refuses, naming the file and the reason:
+// a full device, and a file-size limit reached by one large write, by a stream copy or
+// by small buffered writes.
+TEST(FileStream, SavingReportsWhatTheSystemRefuses) {
+  TMemoryStream Small;
+  Small.WriteBuffer("hello", 5);
+  EXPECT_TRUE(
+      ThrowsWithMessage<EWriteError>([&] { Small.SaveToFile(u"/dev/full"); },
+                                     u"Cannot write to file \"/dev/full\". " + Reason(ENOSPC)));
+
+  TempDir T;
+  const std::string Data = RandomBytes(150000, 5);
+  TMemoryStream Big;
+  Big.WriteBuffer(Data.data(), static_cast<int32_t>(Data.size()));
+  kyr_test::FileSizeLimit Limit(100000);
+  const String Name = T.FileS("big.bin");
+  const String TooLarge = u"Cannot write to file \"" + Name + u"\". " + Reason(EFBIG);
+  EXPECT_TRUE(ThrowsWithMessage<EWriteError>([&] { Big.SaveToFile(Name); }, TooLarge));
+  {
+    TFileStream S(Name, fmCreate);
+    EXPECT_TRUE(ThrowsWithMessage<EWriteError>(
+        [&] { S.WriteBuffer(Data.data(), static_cast<int32_t>(Data.size())); }, TooLarge));
+  }
+  {
+    TFileStream S(Name, fmCreate);
+    EXPECT_TRUE(ThrowsWithMessage<EWriteError>([&] { Big.SaveToStream(S); }, TooLarge));
+  }
+  {
+    TFileStream S(Name, fmCreate);
+    auto WriteAll = [&] {
+      for (size_t I = 0; I < Data.size(); I += 1000) S.WriteBuffer(Data.data() + I, 1000);
+      S.Flush();
+    };
+    EXPECT_TRUE(ThrowsWithMessage<EWriteError>(WriteAll, TooLarge));
+  }
+  EXPECT_EQ(IOResult(), 0);  // every loss was raised; none was left for a destructor
+}
+
+// A seek the system refuses raises; the position and the file stay as they were, so the
+// next write lands where the stream says it is.
+TEST(FileStream, RefusedSeekRaisesAndChangesNothing) {
+  TempDir T;
+  T.Write("h.txt", "HELLO WORLD");
+  {
+    TFileStream S(T.FileS("h.txt"), fmOpenReadWrite);
+    S.WriteBuffer("ab", 2);  // pending
+    bool Raised = false;
+    try {
+      S.SetPosition(int64_t{1} << 62);
+    } catch (const EStreamError& E) {
+      Raised = true;
+      EXPECT_NE(E.Message().find(T.FileS("h.txt")), String::npos);
+    }
+    if (!Raised) GTEST_SKIP() << "this file system accepts the position 2^62";
+    EXPECT_EQ(S.Position(), 2);
+    S.SetPosition(6);
+    S.WriteBuffer("xyz", 3);
+  }
+  EXPECT_EQ(T.Read("h.txt"), "abLLO xyzLD");
 }

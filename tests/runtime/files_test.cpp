@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "KYR_runtime.h"
 #include "TempDir.h"
+#include "runtime/sys/sys_faults.h"
 
 using namespace KYR_runtime;
 using kyr_test::TempDir;
@@ -299,4 +301,79 @@ TEST(FileHandles, ReadWriteSeekAndDates) {
   EXPECT_EQ(FileOpen(T.FileS("none"), fmOpenRead), INVALID_HANDLE_VALUE);
   EXPECT_EQ(FileOpen(Utf8ToString(T.Path()), fmOpenRead), INVALID_HANDLE_VALUE);
   EXPECT_EQ(FileCreate(T.FileS("none/x")), INVALID_HANDLE_VALUE);
+}
+
+// Names that are not valid UTF-8 keep their identity: a search returns two names for two
+// files, and each name opens, dates and deletes its own file.
+TEST(NativeNames, EveryFileFunctionReachesTheFileItWasGiven) {
+  TempDir T;
+  T.Write("x\xff.txt", "stray byte");
+  T.Write("x\xef\xbf\xbd.txt", "replacement character");
+  const String Dir = Utf8ToString(T.Path()) + u"/";
+  std::vector<String> Names;
+  TSearchRec R;
+  for (int32_t Code = FindFirst(Dir + u"x*.txt", faAnyFile, R); Code == 0; Code = FindNext(R))
+    Names.push_back(R.Name);
+  FindClose(R);
+  std::sort(Names.begin(), Names.end());
+  ASSERT_EQ(Names, (std::vector<String>{u"x\xDCFF.txt", u"x\uFFFD.txt"}));
+
+  const String Stray = Dir + Names[0];
+  EXPECT_TRUE(FileExists(Stray));
+  EXPECT_NE(FileAge(Stray), -1);
+  TextFile F;
+  AssignFile(F, Stray);
+  Reset(F);
+  EXPECT_EQ(ReadLn(F), u"stray byte");
+  CloseFile(F);
+  EXPECT_TRUE(RenameFile(Stray, Stray + u"2"));
+  EXPECT_TRUE(DeleteFile(Stray + u"2"));
+  EXPECT_EQ(T.Read("x\xef\xbf\xbd.txt"), "replacement character");
+  EXPECT_TRUE(FileExists(Dir + Names[1]));
+
+  // Names no native name can hold reach no file: not the one before a U+0000, not the
+  // one a lone surrogate would become as U+FFFD, not the bytes escapes would spell.
+  T.Write("a", "a");
+  T.Write("\xc3\xa9", "e acute");
+  for (const String& Name : {String(u"a\0b", 3), String(u"x\xD800.txt"), String(u"\xDCC3\xDCA9")}) {
+    EXPECT_FALSE(FileExists(Dir + Name));
+    EXPECT_FALSE(DeleteFile(Dir + Name));
+    EXPECT_THROW(TFileStream(Dir + Name, fmCreate), EFCreateError);
+  }
+  EXPECT_EQ(T.Read("a"), "a");
+  EXPECT_EQ(T.Read("x\xef\xbf\xbd.txt"), "replacement character");
+  EXPECT_EQ(T.Read("\xc3\xa9"), "e acute");
+}
+
+// A directory that can be listed but not entered: its entries cannot be examined, but
+// they are found, with what the listing tells, instead of being skipped as deleted.
+TEST(FileSearchLocked, EntriesWhoseStatusCannotBeReadAreFound) {
+  TempDir T;
+  mkdir(T.File("locked").c_str(), 0755);
+  T.Write("locked/a.txt", "12345");
+  T.Write("locked/.hidden", "");
+  mkdir(T.File("locked/sub").c_str(), 0755);
+  chmod(T.File("locked").c_str(), 0600);
+  const String Mask = T.FileS("locked/*");
+  auto Check = [&] {
+    EXPECT_EQ(Found(Mask, faAnyFile), (std::vector<std::string>{".hidden", "a.txt", "sub"}));
+    EXPECT_EQ(Found(Mask, faArchive), (std::vector<std::string>{"a.txt"}));
+    TSearchRec R;
+    ASSERT_EQ(FindFirst(T.FileS("locked/a.txt"), faAnyFile, R), 0);
+    EXPECT_EQ(R.Attr, faArchive);
+    EXPECT_EQ(R.Size, 0);  // unknown
+    EXPECT_EQ(R.Time, 0);
+    ASSERT_EQ(FindFirst(T.FileS("locked/sub"), faAnyFile, R), 0);
+    EXPECT_EQ(R.Attr, faDirectory);
+    FindClose(R);
+  };
+  // Root may enter any directory; the fault plan refuses the status the way the
+  // permissions do for everyone else.
+  if (geteuid() != 0) Check();
+  using KYR_runtime::detail::sys::TSysOp;
+  KYR_runtime::detail::sys::TFaultPlan Plan;
+  Plan.Fail(TSysOp::Stat, EACCES, KYR_runtime::detail::sys::TFaultPlan::Every);
+  KYR_runtime::detail::sys::TFaultScope Scope(Plan);
+  Check();
+  EXPECT_GT(Plan.Injected(TSysOp::Stat), 0);
 }

@@ -53,6 +53,17 @@ TEST(MemoryStream, SeekClampsAndSetSizeTruncates) {
   EXPECT_EQ(M.Size(), 0);
 }
 
+// Growing beyond any possible memory raises the stream error and changes nothing.
+TEST(MemoryStream, AbsurdSizesRaiseTheStreamError) {
+  TMemoryStream M;
+  M.WriteBuffer("abc", 3);
+  M.SetPosition(int64_t{1} << 62);
+  EXPECT_THROW(M.WriteBuffer("x", 1), EStreamError);
+  EXPECT_THROW(M.SetSize(int64_t{1} << 62), EStreamError);
+  EXPECT_EQ(M.Size(), 3);
+  EXPECT_EQ(M.Position(), int64_t{1} << 62);
+}
+
 TEST(StringStream, HoldsWindows1252Bytes) {
   TStringStream S(u"\u20ac\u00e9x");
   EXPECT_EQ(S.Size(), 3);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace KYR_runtime;
 
 namespace {
@@ -32,6 +34,38 @@ TEST(Utf8, InvalidSequencesBecomeOneReplacementEach) {
   for (const Case& C : Cases) EXPECT_EQ(Utf8ToString(C.In), C.Out) << C.In;
   // An unpaired surrogate in UTF-16 is written as U+FFFD.
   EXPECT_EQ(StringToUtf8(String(1, Char(0xD800))), "\xef\xbf\xbd");
+}
+
+// Native names decode without loss: every stray byte becomes its own escape, so two
+// different names never become one, and StringToNative gives the bytes back.
+TEST(NativeNames, StrayBytesBecomeEscapesAndComeBack) {
+  struct Case {
+    std::string In;
+    String Out;
+  };
+  const Case Cases[] = {
+      {"x\xff.txt", u"x\xDCFF.txt"},
+      {"x\xef\xbf\xbd.txt", u"x\uFFFD.txt"},  // a real U+FFFD stays one
+      {"\xc3", u"\xDCC3"},
+      {"\xc0\xaf", u"\xDCC0\xDCAF"},
+      {"\xed\xa0\x80", u"\xDCED\xDCA0\xDC80"},  // an encoded surrogate: three bytes
+      {"\xe2\x82x\xe2\x82\xac", u"\xDCE2\xDC82x\u20AC"},
+      {std::string("a\0b", 3), String(u"a\0b", 3)},
+      {"\xf0\x9f\x98\x80", u"\U0001F600"},
+  };
+  for (const Case& C : Cases) {
+    EXPECT_EQ(NativeToString(C.In), C.Out) << C.In;
+    EXPECT_EQ(StringToNative(C.Out), C.In) << C.In;
+  }
+  std::mt19937 Gen(7);
+  for (int I = 0; I < 2000; ++I) {
+    std::string Bytes(Gen() % 12, '\0');
+    for (char& B : Bytes) B = static_cast<char>(Gen() % 4 == 0 ? Gen() % 128 : 0x80 + Gen() % 128);
+    ASSERT_EQ(StringToNative(NativeToString(Bytes)), Bytes);
+  }
+  // Other unpaired surrogates have no native form; ordinary text keeps its U+FFFD rule.
+  EXPECT_EQ(StringToNative(String(1, Char(0xD800))), "\xef\xbf\xbd");
+  EXPECT_EQ(StringToUtf8(u"\xDCFF"), "\xef\xbf\xbd");
 }
 
 TEST(Windows1252, EveryByteRoundTrips) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Expect.h"
 #include "KYR_runtime.h"
 #include "TempDir.h"
 
@@ -234,6 +235,40 @@ TEST(TextFile, IOResultWithCheckingOff) {
   EXPECT_EQ(IOResult(), 0);
   Reset(F);
   EXPECT_EQ(ReadLn(F), u"a");
+}
+
+// A code left pending by a caller does not make a function that reports through its own
+// result fail; the code is pending again afterwards, and raised with what it was about.
+TEST(TextFile, LocalIOResultSetsAStaleCodeAside) {
+  TempDir T;
+  T.Write("good.txt", "fine\r\n");
+  {
+    IOCheckingOff Off;
+    TextFile F;
+    AssignFile(F, T.FileS("absent.txt"));
+    Reset(F);
+  }
+  auto LoadGood = [&] {
+    LocalIOResult Scope;
+    EXPECT_FALSE(IOChecking());
+    TextFile F;
+    AssignFile(F, T.FileS("good.txt"));
+    Reset(F);
+    String Line = ReadLn(F);
+    EXPECT_EQ(IOResult(), 0);
+    AssignFile(F, T.FileS("absent2.txt"));
+    Reset(F);  // left pending: dropped at the end of the scope
+    return Line;
+  };
+  EXPECT_EQ(LoadGood(), u"fine");
+  EXPECT_TRUE(IOChecking());
+  TextFile F;
+  AssignFile(F, T.FileS("good.txt"));
+  EXPECT_TRUE(kyr_test::ThrowsWithMessage<EInOutError>(
+      [&] { Reset(F); }, u"Earlier I/O error left pending: File not found: " +
+                             T.FileS("absent.txt") + u" (No such file or directory)"));
+  Reset(F);
+  EXPECT_EQ(ReadLn(F), u"fine");
 }
 
 TEST(TextFile, ResetOfAnOpenFileStartsAgain) {

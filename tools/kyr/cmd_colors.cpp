@@ -1,8 +1,6 @@
 // `kyr color` shows a colour in every colour model; `kyr colorscale` writes a colour-array
 // file interpolated from key colours. `kyr call` gets the pure colour functions, with
 // colours given and shown as hexadecimal text.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,21 +83,20 @@ int32_t ParseCount(const Args& Rest, size_t& I, int32_t Lo, int32_t Hi) {
 
 // Writes elements 1..Size to Path, or to standard output when Path is empty.
 bool WriteScale(const TColorArray& A, const std::string& Path) {
-  if (!Path.empty()) return A.StoreOnFile(1, A.Size(), Utf8ToString(Path));
+  if (!Path.empty()) return A.StoreOnFile(1, A.Size(), NativeToString(Path));
   // The library writes files by name only, so standard output gets the bytes of a
   // temporary file (reopening /dev/stdout would not share the offset of the caller's
   // descriptor and could overwrite earlier or later output).
-  std::string Temp = (std::filesystem::temp_directory_path() / "kyr-colorscale-XXXXXX").string();
-  const int Fd = ::mkstemp(Temp.data());
-  if (Fd < 0) return false;
-  ::close(Fd);
-  bool Ok = A.StoreOnFile(1, A.Size(), Utf8ToString(Temp));
+  const String Temp = CreateTempFile(
+      NativeToString(std::filesystem::temp_directory_path().string()), u"kyr-colorscale-");
+  if (Temp.empty()) return false;
+  bool Ok = A.StoreOnFile(1, A.Size(), Temp);
   if (Ok) {
-    const std::string Bytes = ReadFileBytes(Temp);
+    const std::string Bytes = ReadFileBytes(StringToNative(Temp));
     Ok = std::fwrite(Bytes.data(), 1, Bytes.size(), stdout) == Bytes.size() &&
          std::fflush(stdout) == 0;
   }
-  ::unlink(Temp.c_str());
+  DeleteFile(Temp);
   return Ok;
 }
 
@@ -144,16 +141,43 @@ TColor ColorOf(const String& S) {
   return HexStrToColor(S);
 }
 
+const char* const PaletteHelp =
+    "Palettes (key colours, usable as COLOR in `kyr colorscale`):\n"
+    "  rainbow         11 colours from dark violet through blue, cyan, green, yellow and\n"
+    "                  orange to dark red\n"
+    "  geo1            11 colours for maps: grey-brown, greens, light cyan, blues\n"
+    "  geo2            11 muted colours for maps: greyish blues to sea greens and sand\n"
+    "  geo3            11 bright colours for maps: blues, turquoise, greens, yellows\n"
+    "  circle          7 colours around the colour circle: red, yellow, green, cyan, blue,\n"
+    "                  magenta, red\n"
+    "  morgenstemning  7 colours from black through brown, purple and orange to white\n"
+    "  contrast        16 distinct colours for telling series apart\n"
+    "Palettes and hexadecimal colours may be mixed: kyr colorscale 000000 rainbow FFFFFF";
+
 }  // namespace
+
+[[maybe_unused]] const bool RegisteredTopics = RegisterTopics({{"palettes", PaletteHelp}});
 
 [[maybe_unused]] const bool Registered = RegisterCommands({
     {"color",
      {"color VALUE", "show a hexadecimal colour ($BBGGRR) as RGB, HSI, CMY, CMYK and grey",
-      RunColor}},
+      RunColor,
+      "VALUE is 1 to 8 hexadecimal digits, optionally after a \"$\": blue in the high, red in\n"
+      "the low byte of the lowest three bytes (0000FF is red). A set top byte marks a\n"
+      "special value; the models use the low three bytes. Quote the \"$\" in a shell.\n\n"
+      "example: kyr color '$FF8000'"}},
     {"colorscale",
      {"colorscale [--levels N] [--size N] [-o FILE] COLOR...",
       "write a colour-array file interpolated from key colours (hex or a palette name)",
-      RunColorScale}},
+      RunColorScale,
+      std::string("Interpolates --size colours (default 1000, at most 1000000) through the key\n"
+                  "colours in the order given and writes them as a colour-array text file to\n"
+                  "FILE or standard output. A palette name stands for its key colours.\n\n"
+                  "options:\n"
+                  "  --levels N   N > 0: N discrete steps (runs of equal colours); 0: smooth\n"
+                  "  --size N     the number of colours\n"
+                  "  -o FILE      write to FILE instead of standard output\n\n") +
+          PaletteHelp + "\n\nexample: kyr colorscale --size 256 rainbow -o rainbow.col"}},
 });
 
 void FillColorsCalls(CallTable& Calls) {

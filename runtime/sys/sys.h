@@ -1,0 +1,227 @@
+// The runtime's one layer over the operating system: every POSIX call the runtime makes
+// goes through here, so that no other file of the library includes an OS header.
+//
+// Conventions: paths are native byte strings (see NativeName); a path holding a NUL byte
+// names no file and fails with EILSEQ. Calls return a negative errno on failure (never
+// -1 with errno set), so that a failure's reason cannot be overwritten on the way back.
+// Interrupted calls (EINTR) are retried here and never reach the caller. Descriptors are
+// opened close-on-exec. Tests can inject failures into these calls (sys_faults.h).
+//
+// Not installed; internal to the library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "KYR_runtime_strings.h"
+
+namespace KYR_runtime::detail::sys {
+
+// --- Names -------------------------------------------------------------------------
+
+// The native bytes of a file name (StringToNative). A name that no native name can
+// express exactly (U+0000, an unpaired surrogate other than the escapes U+DC80..U+DCFF,
+// escapes that would form valid UTF-8) gives a path that every call refuses (EILSEQ),
+// so two different names never reach the same file.
+[[nodiscard]] std::string NativeName(const String& FileName);
+
+// --- Descriptors ---------------------------------------------------------------------
+
+// Open flags: one access mode plus any of the others.
+inline constexpr uint32_t ofRead = 0;
+inline constexpr uint32_t ofWrite = 1;
+inline constexpr uint32_t ofReadWrite = 2;
+inline constexpr uint32_t ofAccessMask = 3;
+inline constexpr uint32_t ofCreate = 4;
+inline constexpr uint32_t ofTruncate = 8;
+inline constexpr uint32_t ofAppend = 16;
+inline constexpr uint32_t ofExclusive = 32;  // with ofCreate: fail when the name exists
+
+// Opens or creates Path; the descriptor or -errno. Mode (0666 by default, less the
+// process's umask) applies to a created file.
+[[nodiscard]] int Open(const std::string& Path, uint32_t Flags, uint32_t Mode = 0666);
+// Opens an existing file, refusing a directory (-EISDIR). A FIFO without a peer does not
+// block the open: for reading it opens at once; for writing only it fails with -ENXIO
+// instead of waiting for a reader.
+[[nodiscard]] int OpenExisting(const std::string& Path, uint32_t Flags);
+// Creates a new file Dir/Prefix + unique suffix (exclusive create, Mode less the umask).
+// The descriptor, with its full path in Path, or -errno.
+[[nodiscard]] int CreateUnique(const std::string& Dir, std::string_view Prefix, uint32_t Mode,
+                               std::string& Path);
+
+// One read of up to Count bytes: the count (0 at the end) or -errno.
+[[nodiscard]] int64_t Read(int Fd, void* Buffer, int64_t Count);
+
+// The outcome of a transfer that completes short reads or writes: the bytes moved, and
+// the errno that stopped it (0 when it ran to completion or, for reading, to the end).
+struct TTransfer {
+  int64_t Done = 0;
+  int Error = 0;
+};
+// Reads Count bytes, fewer only at the end of the file or on an error.
+[[nodiscard]] TTransfer ReadFull(int Fd, void* Buffer, int64_t Count);
+// Writes Count bytes, completing short writes; a write that moves nothing counts as
+// ENOSPC.
+[[nodiscard]] TTransfer WriteFull(int Fd, const void* Buffer, int64_t Count);
+
+inline constexpr int SeekSet = 0;
+inline constexpr int SeekCur = 1;
+inline constexpr int SeekEnd = 2;
+// Moves the descriptor's position: the new position or -errno.
+[[nodiscard]] int64_t Seek(int Fd, int64_t Offset, int Whence);
+// Sets the size of the file: 0 or -errno.
+[[nodiscard]] int Truncate(int Fd, int64_t Size);
+// Writes the file's data and metadata to the device: 0 or -errno.
+[[nodiscard]] int Fsync(int Fd);
+// Closes Fd: 0 or -errno. The descriptor is released also when the result is an error
+// (EINTR counts as success, as Linux has released it then).
+int Close(int Fd);
+
+// --- Status --------------------------------------------------------------------------
+
+// What an entry is; Unknown where a directory listing does not tell.
+enum class TFileKind : uint8_t {
+  Unknown,
+  Regular,
+  Directory,
+  Link,
+  Fifo,
+  CharDevice,
+  BlockDevice,
+  Socket
+};
+
+struct TFileStatus {
+  TFileKind Kind = TFileKind::Unknown;
+  uint32_t Mode = 0;  // permission bits (07777)
+  int64_t Size = 0;
+  int64_t MTime = 0;  // seconds since the epoch
+  uint32_t Uid = 0;
+  uint32_t Gid = 0;
+  uint64_t Links = 0;
+};
+
+// Status of Path, following links: 0 or -errno.
+[[nodiscard]] int Stat(const std::string& Path, TFileStatus& St);
+// Status of Path itself (a link is reported as a link): 0 or -errno.
+[[nodiscard]] int LStat(const std::string& Path, TFileStatus& St);
+[[nodiscard]] int FStat(int Fd, TFileStatus& St);
+
+// True for a regular file without owner write permission: such files are protected from
+// deletion the way read-only files are on systems with a read-only attribute.
+[[nodiscard]] bool IsReadOnlyFile(const TFileStatus& St);
+
+// --- Named files and directories -------------------------------------------------------
+
+[[nodiscard]] int Unlink(const std::string& Path);
+[[nodiscard]] int Rename(const std::string& From, const std::string& To);
+// Renames without ever replacing an existing To: 0 or -errno (-EEXIST when To exists).
+[[nodiscard]] int RenameNoReplace(const std::string& From, const std::string& To);
+[[nodiscard]] int MakeDir(const std::string& Path, uint32_t Mode = 0777);
+[[nodiscard]] int RemoveDir(const std::string& Path);
+[[nodiscard]] int Chmod(const std::string& Path, uint32_t Mode);
+// The target of a symbolic link: 0 or -errno.
+[[nodiscard]] int ReadLink(const std::string& Path, std::string& Target);
+// The current directory: 0 or -errno.
+[[nodiscard]] int CurrentDir(std::string& Path);
+// Sets the modification time (seconds since the epoch) of an open file or of a named
+// one (links followed); the access time stays: 0 or -errno.
+[[nodiscard]] int SetModTime(int Fd, int64_t Time);
+[[nodiscard]] int SetModTime(const std::string& Path, int64_t Time);
+
+// --- Directory listing ------------------------------------------------------------------
+
+// What the search and FileGetAttr report of an entry.
+struct TEntryInfo {
+  int32_t Attr = 0;
+  int64_t Size = 0;
+  int64_t MTime = 0;
+};
+
+// An open directory listing. Closed by its destructor.
+class TDirectory {
+ public:
+  TDirectory() = default;
+  ~TDirectory();
+  TDirectory(const TDirectory&) = delete;
+  TDirectory& operator=(const TDirectory&) = delete;
+
+  // Opens Path for listing: 0 or -errno.
+  [[nodiscard]] int Open(const std::string& Path);
+  // The next entry ("." and ".." included): 1 with its name and the kind the listing
+  // tells (Unknown when it tells none), 0 at the end (also once closed), -errno when the
+  // listing fails.
+  [[nodiscard]] int Next(std::string& Name, TFileKind& Kind);
+  void Close();
+  // Attributes, size and time of the entry Name of this directory (see StatEntry).
+  [[nodiscard]] int StatEntry(const std::string& Name, const String& DisplayName,
+                              TEntryInfo& Info) const;
+
+ private:
+  void* FDir = nullptr;
+};
+
+// Attributes, size and time of Path; Name is its last component, which decides the hidden
+// bit. A symbolic link reports its target, except that a link to a directory, a dangling
+// link and any other non-regular entry carry faSysFile and never faDirectory, so that
+// walkers do not descend through links. 0 or -errno (-ENOENT when Path does not exist).
+[[nodiscard]] int StatEntry(const std::string& Path, const String& Name, TEntryInfo& Info);
+// The attributes of an entry whose status cannot be read, from its name and the kind its
+// directory listing tells: faDirectory, faArchive, faSysFile (links too: where they lead
+// is unknown) or 0 when unknown, plus faHidden for a name beginning with ".".
+[[nodiscard]] int32_t AttrOfKind(TFileKind Kind, const String& Name);
+
+// --- Whole-file replacement ---------------------------------------------------------------
+
+// Writes a new version of a file under a temporary name in the target's directory and
+// puts it in place by rename, so that the target is either the old file or the complete
+// new one. A symbolic link is followed: what it points to is replaced, the link stays.
+// A target that exists but is no regular file (FIFO, device) is written in place.
+class TReplacement {
+ public:
+  TReplacement() = default;
+  ~TReplacement();  // discards what was not committed
+  TReplacement(const TReplacement&) = delete;
+  TReplacement& operator=(const TReplacement&) = delete;
+
+  // Creates the temporary file (exclusive, with the target's permission bits and, where
+  // allowed, its owner; 0666 less the umask for a new target), or opens a non-regular
+  // target. An existing target the caller may not write is refused (-EACCES), as
+  // create-or-truncate would refuse it. The descriptor to write to, or -errno.
+  [[nodiscard]] int Begin(const std::string& Target);
+  // Takes Fd (the descriptor Begin gave, all data written): fsyncs and closes it and
+  // renames the temporary file over the target; then syncs the directory, as far as the
+  // file system allows. 0 or -errno; on failure the temporary file is removed and the
+  // target stays as it was.
+  [[nodiscard]] int Commit(int Fd);
+  // Takes Fd (or -1 when closed already), closes it and removes the temporary file.
+  void Discard(int Fd);
+  [[nodiscard]] bool InPlace() const { return FInPlace; }
+
+ private:
+  std::string FTarget;  // the file replaced (links resolved)
+  std::string FTemp;    // empty when writing in place or when done
+  bool FInPlace = false;
+};
+
+// --- Time, locale and memory ----------------------------------------------------------------
+
+// Packed DOS date-time (local time) of a time stamp; years are clamped into 1980..2107.
+[[nodiscard]] int32_t DosDateTimeFromTime(int64_t Time);
+// The time stamp of a packed DOS date-time; false when the date or time is invalid.
+[[nodiscard]] bool TimeFromDosDateTime(int32_t Packed, int64_t& Time);
+
+// Case mapping of one character by the C library's C.UTF-8 rules.
+[[nodiscard]] char32_t UpperWide(char32_t C);
+[[nodiscard]] char32_t LowerWide(char32_t C);
+// strtold in the "C" locale, whatever locale the application has set; Text must hold a
+// valid number (the caller has checked its form).
+[[nodiscard]] long double StrToLongDoubleC(const char* Text);
+
+// Asks the kernel to back the whole 2 MiB pages inside [Begin, Begin + Bytes) with huge
+// pages; a hint only, ignored where unsupported.
+void AdviseHugePages(void* Begin, size_t Bytes);
+
+}  // namespace KYR_runtime::detail::sys

@@ -1,0 +1,138 @@
+// The system layer's directory listings and the attribute rules of directory entries.
+#include "sys.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "KYR_runtime_files.h"
+#include "sys_faults.h"
+
+namespace KYR_runtime::detail::sys {
+
+namespace {
+
+DIR* Handle(void* P) {
+  return static_cast<DIR*>(P);
+}
+
+TFileKind KindOfEntry(unsigned char Type) {
+  switch (Type) {
+    case DT_REG:
+      return TFileKind::Regular;
+    case DT_DIR:
+      return TFileKind::Directory;
+    case DT_LNK:
+      return TFileKind::Link;
+    case DT_FIFO:
+      return TFileKind::Fifo;
+    case DT_CHR:
+      return TFileKind::CharDevice;
+    case DT_BLK:
+      return TFileKind::BlockDevice;
+    case DT_SOCK:
+      return TFileKind::Socket;
+    default:
+      return TFileKind::Unknown;
+  }
+}
+
+bool IsHiddenName(const String& Name) {
+  return !Name.empty() && Name[0] == u'.' && Name != u"." && Name != u"..";
+}
+
+// fstatat through the fault plan, EINTR retried: 0 or -errno.
+int StatAt(int DirFd, const std::string& Path, bool Follow, struct stat& St) {
+  if (Path.find('\0') != std::string::npos) return -EILSEQ;
+  for (;;) {
+    if (int Err = InjectedFault(TSysOp::Stat); Err != 0) {
+      if (Err == EINTR) continue;
+      return -Err;
+    }
+    if (::fstatat(DirFd, Path.c_str(), &St, Follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0) return 0;
+    if (errno != EINTR) return -errno;
+  }
+}
+
+int StatEntryAt(int DirFd, const std::string& Path, const String& Name, TEntryInfo& Info) {
+  struct stat St;
+  if (int Rc = StatAt(DirFd, Path, false, St); Rc != 0) return Rc;
+  Info = TEntryInfo{};
+  Info.MTime = St.st_mtime;
+  if (S_ISLNK(St.st_mode)) {
+    struct stat Target;
+    if (StatAt(DirFd, Path, true, Target) != 0 || S_ISDIR(Target.st_mode)) {
+      Info.Attr = faSysFile;
+    } else {
+      St = Target;
+      Info.MTime = St.st_mtime;
+    }
+  }
+  if (Info.Attr == 0) {
+    if (S_ISREG(St.st_mode)) {
+      Info.Attr = faArchive;
+      Info.Size = St.st_size;
+    } else if (S_ISDIR(St.st_mode)) {
+      Info.Attr = faDirectory;
+    } else {
+      Info.Attr = faSysFile;
+    }
+    if ((St.st_mode & S_IWUSR) == 0) Info.Attr |= faReadOnly;
+  }
+  if (IsHiddenName(Name)) Info.Attr |= faHidden;
+  return 0;
+}
+
+}  // namespace
+
+TDirectory::~TDirectory() {
+  Close();
+}
+
+int TDirectory::Open(const std::string& Path) {
+  Close();
+  if (Path.find('\0') != std::string::npos) return -EILSEQ;
+  if (int Err = InjectedFault(TSysOp::OpenDir); Err != 0) return -Err;
+  // opendir opens with O_CLOEXEC.
+  FDir = ::opendir(Path.c_str());
+  return FDir != nullptr ? 0 : -errno;
+}
+
+int TDirectory::Next(std::string& Name, TFileKind& Kind) {
+  if (FDir == nullptr) return 0;
+  if (int Err = InjectedFault(TSysOp::ReadDir); Err != 0) return -Err;
+  errno = 0;
+  const dirent* Entry = ::readdir(Handle(FDir));
+  if (Entry == nullptr) return errno != 0 ? -errno : 0;
+  Name = Entry->d_name;
+  Kind = KindOfEntry(Entry->d_type);
+  return 1;
+}
+
+void TDirectory::Close() {
+  if (FDir != nullptr) ::closedir(Handle(FDir));
+  FDir = nullptr;
+}
+
+int TDirectory::StatEntry(const std::string& Name, const String& DisplayName,
+                          TEntryInfo& Info) const {
+  if (FDir == nullptr) return -EBADF;
+  return StatEntryAt(::dirfd(Handle(FDir)), Name, DisplayName, Info);
+}
+
+int StatEntry(const std::string& Path, const String& Name, TEntryInfo& Info) {
+  return StatEntryAt(AT_FDCWD, Path, Name, Info);
+}
+
+int32_t AttrOfKind(TFileKind Kind, const String& Name) {
+  int32_t Attr = Kind == TFileKind::Regular     ? faArchive
+                 : Kind == TFileKind::Directory ? faDirectory
+                 : Kind == TFileKind::Unknown   ? 0
+                                                : faSysFile;
+  if (IsHiddenName(Name)) Attr |= faHidden;
+  return Attr;
+}
+
+}  // namespace KYR_runtime::detail::sys
