@@ -1,6 +1,11 @@
 // TGrep against std::regex_search and RE2: the same searches, line by line, over a
 // generated 16 MiB log-like text. Each run reports the bytes searched per second and
 // the number of matching lines, which must agree between the three engines.
+//
+// Growth/...: failed searches in one line of n letters "a", where each start position
+// retries repetitions that failed from the previous one. The time must grow linearly with
+// n: items_per_second (characters) stays flat and the fitted complexity is O(N). RE2 runs
+// beside TGrep on the same text.
 #include <benchmark/benchmark.h>
 #include <re2/re2.h>
 
@@ -9,6 +14,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KYR_stringl_grep.h"
@@ -74,12 +80,13 @@ struct Pattern {
   bool IgnoreCase;
 };
 
-constexpr std::array<Pattern, 5> Patterns{{
+constexpr std::array<Pattern, 6> Patterns{{
     {"literal", u"timeout", "timeout", false},
     {"class_plus", u"[0-9]+", "[0-9]+", false},
     {"anchored", u"^ERROR", "^ERROR", false},
     {"dot_star", u"user.*failed", "user.*failed", false},
     {"literal_icase", u"TimeOut", "TimeOut", true},
+    {"inner_star", u"e[a-z]*r ", "e[a-z]*r ", false},
 }};
 
 void Finish(benchmark::State& State, int64_t Matched) {
@@ -129,7 +136,77 @@ void BM_RE2(benchmark::State& State, const Pattern& P) {
   Finish(State, Matched);
 }
 
+// --- Growth with the text's length ---------------------------------------------------
+
+struct GrowthPattern {
+  const char* Name;
+  String Grep;
+  std::string Regex;  // RE2
+};
+
+String RepeatText(const String& S, int N) {
+  String R;
+  for (int I = 0; I < N; ++I) R += S;
+  return R;
+}
+
+const std::vector<GrowthPattern>& GrowthPatterns() {
+  static const std::vector<GrowthPattern> P = {
+      {"a*b", u"a*b", "a*b"},
+      {"a+b", u"a+b", "a+b"},
+      {"not_b*b", u"[^b]*b", "[^b]*b"},
+      {"a*a*a*a*b", u"a*a*a*a*b", "a*a*a*a*b"},
+      {"a?x63_b", RepeatText(u"a?", 63) + u"b",
+       [] {
+         std::string R;
+         for (int I = 0; I < 63; ++I) R += "a?";
+         return R + "b";
+       }()},
+  };
+  return P;
+}
+
+// Text lengths: doublings from 10k, and doublings in the millions up to 4,194,400, where
+// 64 tokens times the length passes 2^28.
+constexpr int64_t GrowthSizes[] = {10000, 20000, 40000, 80000, 1048600, 2097200, 4194400};
+
+void BM_TGrepGrowth(benchmark::State& State, const GrowthPattern& P) {
+  const String Text(static_cast<size_t>(State.range(0)), u'a');
+  KYR_stringl::TGrep G;
+  G.SetRegExp(P.Grep);
+  bool Found = false;
+  for (auto _ : State) {
+    int32_t Pos = 0;
+    Found = G.MatchString(Text, Pos);
+    benchmark::DoNotOptimize(Pos);
+  }
+  if (Found) State.SkipWithError("matched a text without b");
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+  State.SetComplexityN(State.range(0));
+}
+
+void BM_RE2Growth(benchmark::State& State, const GrowthPattern& P) {
+  const std::string Text(static_cast<size_t>(State.range(0)), 'a');
+  const RE2 Re(P.Regex);
+  bool Found = false;
+  for (auto _ : State) Found = RE2::PartialMatch(Text, Re);
+  if (Found) State.SkipWithError("matched a text without b");
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+  State.SetComplexityN(State.range(0));
+}
+
 [[maybe_unused]] const bool Registered = [] {
+  for (const GrowthPattern& P : GrowthPatterns()) {
+    const std::string Name = P.Name;
+    using Fn = void (*)(benchmark::State&, const GrowthPattern&);
+    const std::pair<const char*, Fn> Engines[] = {{"TGrep", BM_TGrepGrowth}, {"RE2", BM_RE2Growth}};
+    for (const auto& [Prefix, Run] : Engines) {
+      auto* B =
+          benchmark::RegisterBenchmark((std::string(Prefix) + "Growth/" + Name).c_str(), Run, P);
+      for (const int64_t N : GrowthSizes) B->Arg(N);
+      B->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    }
+  }
   for (const Pattern& P : Patterns) {
     const std::string Name = P.Name;
     benchmark::RegisterBenchmark(("TGrep/" + Name).c_str(), BM_TGrep, P)

@@ -1,7 +1,8 @@
 // libFuzzer target for TGrep: compiles an arbitrary pattern and searches an arbitrary
 // text, with and without case folding and from varying start positions. Checks that the
-// match lies within the text and, while a plain backtracking search over the compiled
-// tokens finishes within a budget, that the fast search finds the same match.
+// match lies within the text and that the fast search finds the same match as the
+// reference models over the compiled tokens: the plain backtracking search while it
+// finishes within a budget, and the table of all tries on every input.
 //
 // Input: one mode byte, then the pattern up to the first zero byte, then the text. Mode
 // bits: 0 ignore case, 1 raise errors (StopOnError), 2 text as 16-bit units (codes
@@ -38,6 +39,16 @@ String Wide(std::string_view Bytes) {
   return S;
 }
 
+// The search of G agrees with a model's: found or not, start, end and every ValidFrom.
+void CheckSame(const TGrep& G, bool Found, const grep_test::TokenRules& Model, bool ModelFound,
+               int32_t ModelStart, int32_t ModelEnd) {
+  Check(Found == ModelFound);
+  if (!Found) return;
+  Check(G.MatchStartPos() == ModelStart && G.MatchEndPos() == ModelEnd);
+  for (int32_t K = 1; K <= G.NrOfRegExpTokens(); ++K)
+    Check(G.RegExpToken(K).ValidFrom == Model.Valid()[static_cast<size_t>(K - 1)]);
+}
+
 void CheckSearch(TGrep& G, const String& Text, bool Narrow) {
   const int64_t L = static_cast<int64_t>(Text.size());
   const int64_t Start = std::max(G.SearchStartPos(), 1);
@@ -63,12 +74,12 @@ void CheckSearch(TGrep& G, const String& Text, bool Narrow) {
   int32_t PlainStart = 0;
   int32_t PlainEnd = 0;
   const bool PlainFound = Plain.Search(static_cast<int32_t>(Start), PlainStart, PlainEnd);
-  if (Plain.Exhausted()) return;
-  Check(Found == PlainFound);
-  if (!Found) return;
-  Check(G.MatchStartPos() == PlainStart && G.MatchEndPos() == PlainEnd);
-  for (int32_t K = 1; K <= G.NrOfRegExpTokens(); ++K)
-    Check(G.RegExpToken(K).ValidFrom == Plain.Valid()[static_cast<size_t>(K - 1)]);
+  if (!Plain.Exhausted()) CheckSame(G, Found, Plain, PlainFound, PlainStart, PlainEnd);
+  grep_test::TableMatcher Table(G, Text);
+  int32_t TableStart = 0;
+  int32_t TableEnd = 0;
+  const bool TableFound = Table.Search(static_cast<int32_t>(Start), TableStart, TableEnd);
+  CheckSame(G, Found, Table, TableFound, TableStart, TableEnd);
 }
 
 }  // namespace

@@ -15,11 +15,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "KYR_kyrbase.h"
+#include "KYR_kyrbase_core.h"
 
 namespace KYR_stringl {
 
 using namespace KYR_runtime;
+
+namespace detail {
+class TGrepMatcher;  // the search engine, private to the library
+}
 
 // Raised for invalid regular expressions assigned to a TGrep.
 class EKYRStringlError : public KYR_kyrbase::EKYRError {
@@ -86,26 +90,29 @@ class TGrep : public KYR_runtime::TComponent {
   // compilation error raises EKYRStringlError ("Component \"" + Name + "\": error in
   // regular expression - " + message). The pattern and the tokens built up to the error
   // stay in place.
-  const String& RegExp() const { return FRegExpStr; }
+  [[nodiscard]] const String& RegExp() const { return FRegExpStr; }
   void SetRegExp(const String& Value);
 
   // Case-insensitive matching (ASCII folding of pattern and text). Setting it recompiles
   // the stored pattern; an error is then only recorded in LastError, never raised.
-  bool IgnoreCase() const { return FIgnoreCase; }
+  [[nodiscard]] bool IgnoreCase() const { return FIgnoreCase; }
   void SetIgnoreCase(bool Value);
 
   // The position at which MatchString begins its search (positions below 1 search from 1).
-  int32_t SearchStartPos() const { return FSrcStartPos; }
+  [[nodiscard]] int32_t SearchStartPos() const { return FSrcStartPos; }
   void SetSearchStartPos(int32_t Value) { FSrcStartPos = Value; }
 
-  bool StopOnError() const { return FStopOnError; }
+  // Raise EKYRStringlError when an assigned pattern has an error.
+  [[nodiscard]] bool StopOnError() const { return FStopOnError; }
   void SetStopOnError(bool Value) { FStopOnError = Value; }
 
   // Searches Instring from SearchStartPos. On success returns true and sets MatchPos and
   // MatchStartPos to the first and MatchEndPos to the last position of the match. On
   // failure MatchPos and MatchStartPos carry no meaning and MatchEndPos keeps its value.
   // A pattern without tokens matches nothing. Characters above code 255 are members of
-  // negated sets only.
+  // negated sets only. The time grows linearly with the length of Instring. Hard searches
+  // take up to one bit of working memory per token and character; std::bad_alloc is
+  // raised when that is not available.
   bool MatchString(const String& Instring, int32_t& MatchPos);
 
   // Writes one line per token and a line with the error message to the text file FName,
@@ -113,13 +120,16 @@ class TGrep : public KYR_runtime::TComponent {
   void PrintRegExp(const String& FName) const;
 
   // A copy of token regix, the index limited to NrOfRegExpTokens and then to at least 1.
-  TGrepToken RegExpToken(int32_t regix) const { return GetRegExpToken(regix); }
-  TGrepToken GetRegExpToken(int32_t regix) const;
+  [[nodiscard]] TGrepToken RegExpToken(int32_t regix) const { return GetRegExpToken(regix); }
+  [[nodiscard]] TGrepToken GetRegExpToken(int32_t regix) const;
 
-  int32_t NrOfRegExpTokens() const { return FLengRegExp; }
-  int32_t LastError() const { return FError; }
-  int32_t MatchStartPos() const { return FMatchStartPos; }
-  int32_t MatchEndPos() const { return FMatchEndPos; }
+  // The number of tokens in use (0 to 64).
+  [[nodiscard]] int32_t NrOfRegExpTokens() const { return FLengRegExp; }
+  // The error code of the last compilation, 0 for none.
+  [[nodiscard]] int32_t LastError() const { return FError; }
+  // The first and last position of the last match.
+  [[nodiscard]] int32_t MatchStartPos() const { return FMatchStartPos; }
+  [[nodiscard]] int32_t MatchEndPos() const { return FMatchEndPos; }
 
   // Compiles Pattern into the token array (RegExp keeps its value) and returns the error
   // code, which LastError then reports. Never raises.
@@ -127,12 +137,9 @@ class TGrep : public KYR_runtime::TComponent {
 
   // The message of an error code: "no errors" for 0, the texts of codes 1 to 12, and an
   // empty text for any other code.
-  static String ErrorMessage(int32_t Code);
+  [[nodiscard]] static String ErrorMessage(int32_t Code);
 
  private:
-  // The search engine built from the tokens after each compilation (grep_matcher.h).
-  class TMatcher;
-
   int32_t FLengRegExp = 0;
   bool FStopOnError = true;
   TRegExp FregExp{};
@@ -142,7 +149,8 @@ class TGrep : public KYR_runtime::TComponent {
   int32_t FMatchEndPos = 0;
   int32_t FMatchStartPos = 0;
   int32_t FSrcStartPos = 1;
-  std::unique_ptr<TMatcher> FMatcher;
+  // The search engine, rebuilt from the tokens by each compilation.
+  std::unique_ptr<detail::TGrepMatcher> FMatcher;
 };
 
 }  // namespace KYR_stringl

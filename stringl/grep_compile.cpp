@@ -1,8 +1,8 @@
 // TGrep's pattern compiler, its error messages and the component's properties.
 #include <algorithm>
 
-#include "grep_matcher.h"
-#include "hex_reader.h"
+#include "internal/grep_matcher.h"
+#include "internal/hex_reader.h"
 
 namespace KYR_stringl {
 namespace {
@@ -28,7 +28,7 @@ String ResolveHexEscapes(const String& Pattern) {
     }
     const size_t Take = std::min<size_t>(4, In.size() - J);
     int32_t Pos = 1;
-    const uint32_t Value = ReadHexValue(In.substr(J + 2, Take - 2), Pos);
+    const uint32_t Value = detail::ReadHexValue(In.substr(J + 2, Take - 2), Pos);
     J += Take;
     In[--J] = static_cast<Char>(Value);  // at most two digits: 0 to 255
     if (!Out.empty() && Out.back() == u'\\') {
@@ -410,7 +410,8 @@ int32_t TCompiler::Run(const String& P) {
 
 }  // namespace
 
-TGrep::TGrep(TComponent* AOwner) : TComponent(AOwner), FMatcher(std::make_unique<TMatcher>()) {}
+TGrep::TGrep(TComponent* AOwner)
+    : TComponent(AOwner), FMatcher(std::make_unique<detail::TGrepMatcher>()) {}
 
 TGrep::~TGrep() = default;
 

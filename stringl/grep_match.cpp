@@ -1,23 +1,16 @@
 // TGrep's search: MatchString and the engine behind it.
 #include <algorithm>
-#include <climits>
-#include <new>
+#include <cstdint>
 
-#include "grep_matcher.h"
+#include "internal/grep_matcher.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace KYR_stringl {
+namespace detail {
 namespace {
-
-// Texts longer than this are searched in their first MaxText characters only, so that
-// every position fits the 32-bit position properties.
-constexpr int64_t MaxText = INT32_MAX - 1;
-
-// The memo table of failed tries is not used beyond this many bits (32 MiB).
-constexpr uint64_t MaxMemoBits = uint64_t{1} << 28;
 
 // The first position in [From, To] (1-based) holding A or B; To + 1 when none does.
 int64_t FindChar(const Char* T, int64_t From, int64_t To, Char A, Char B) {
@@ -96,6 +89,9 @@ int64_t FindInRanges(const Char* T, int64_t From, int64_t To, int32_t N, const C
   return To + 1;
 }
 
+// The memo of failed tries is kept between searches up to this many words (128 KiB).
+constexpr size_t KeptMemoWords = size_t{1} << 14;
+
 // The other case of an ASCII lower-case letter when folding, else C itself.
 Char OtherCase(Char C, bool Fold) {
   return Fold && C >= u'a' && C <= u'z' ? Char(C - 32) : C;
@@ -105,8 +101,8 @@ Char OtherCase(Char C, bool Fold) {
 
 // --- Building ----------------------------------------------------------------------
 
-void TGrep::TMatcher::Build(const TRegExp& Tokens, int32_t Count, bool IgnoreCase,
-                            uint64_t NegatedSets) {
+void TGrepMatcher::Build(const TRegExp& Tokens, int32_t Count, bool IgnoreCase,
+                         uint64_t NegatedSets) {
   FCount = Count;
   FFold = IgnoreCase;
   FHasAnyLoop = false;
@@ -161,10 +157,27 @@ void TGrep::TMatcher::Build(const TRegExp& Tokens, int32_t Count, bool IgnoreCas
       for (int32_t I = 0; I < S.Len && FFold; ++I) S.Never |= S.Str[I] >= u'A' && S.Str[I] <= u'Z';
     }
   }
+  SetMemoRows();
+}
+
+// The tokens whose failures the search remembers once it turns out to be hard: every
+// repetition of a set or string unit (its row tells that the repetition fails from a
+// position on), and every other token after an optional unit (its row tells that a try
+// at a position fails). Repetitions of any character need no row, and the tokens left
+// are reached at most once per position through the ones that have a row.
+void TGrepMatcher::SetMemoRows() {
+  FMemoRows = 0;
+  // The last token has no continuation: its tries are only entry tests.
+  for (int32_t K = 0; K + 1 < FCount; ++K) {
+    TStep& S = FSteps[K];
+    const bool Loop = S.Act == taMult0 || S.Act == taMult1;
+    if (Loop && S.Unit != TUnit::Any) S.LoopRow = static_cast<int8_t>(FMemoRows++);
+    if (!Loop && K > 0 && FSteps[K - 1].Act == taOpti) S.TryRow = static_cast<int8_t>(FMemoRows++);
+  }
 }
 
 // The members of S as at most MaxRanges ranges; none when it takes more.
-void TGrep::TMatcher::SetRanges(TStep& S) {
+void TGrepMatcher::SetRanges(TStep& S) {
   S.NRanges = 0;
   for (int C = 0; C < 256; ++C) {
     if (!S.Member[C] || (C > 0 && S.Member[C - 1])) continue;
@@ -190,7 +203,7 @@ void TGrep::TMatcher::SetRanges(TStep& S) {
 
 // --- Primitive tests ------------------------------------------------------------------
 
-bool TGrep::TMatcher::StrAt(const TStep& S, int64_t Q) const {
+bool TGrepMatcher::StrAt(const TStep& S, int64_t Q) const {
   if (Q < 1 || Q + S.Len - 1 > FL) return false;
   const Char* P = FT + (Q - 1);
   // Literals are short: a plain loop beats a library call.
@@ -204,7 +217,7 @@ bool TGrep::TMatcher::StrAt(const TStep& S, int64_t Q) const {
   return true;
 }
 
-bool TGrep::TMatcher::UnitAt(const TStep& S, int64_t Q) const {
+bool TGrepMatcher::UnitAt(const TStep& S, int64_t Q) const {
   switch (S.Unit) {
     case TUnit::Any:
       return Q >= 1 && Q <= FL;
@@ -216,7 +229,7 @@ bool TGrep::TMatcher::UnitAt(const TStep& S, int64_t Q) const {
   return false;
 }
 
-bool TGrep::TMatcher::Entry(int32_t K, int64_t P) const {
+bool TGrepMatcher::Entry(int32_t K, int64_t P) const {
   const TStep& S = FSteps[K];
   switch (S.Act) {
     case taNormal:
@@ -238,7 +251,7 @@ bool TGrep::TMatcher::Entry(int32_t K, int64_t P) const {
 
 // The position of the last character of the match when token S, the last one, matched
 // at P. A repetition at the end takes all it can.
-int64_t TGrep::TMatcher::FinalEnd(const TStep& S, int64_t P) const {
+int64_t TGrepMatcher::FinalEnd(const TStep& S, int64_t P) const {
   switch (S.Act) {
     case taNormal:
       return P + S.Len - 1;
@@ -264,7 +277,7 @@ int64_t TGrep::TMatcher::FinalEnd(const TStep& S, int64_t P) const {
 
 // --- Candidate scans ------------------------------------------------------------------
 
-int64_t TGrep::TMatcher::FindLiteral(const TStep& S, int64_t From, int64_t To) const {
+int64_t TGrepMatcher::FindLiteral(const TStep& S, int64_t From, int64_t To) const {
   const int64_t Last = std::min(To, FL - S.Len + 1);
   if (S.Never) return To + 1;
   while (From <= Last) {
@@ -279,7 +292,7 @@ int64_t TGrep::TMatcher::FindLiteral(const TStep& S, int64_t From, int64_t To) c
   return To + 1;
 }
 
-int64_t TGrep::TMatcher::FindMember(const TStep& S, int64_t From, int64_t To) const {
+int64_t TGrepMatcher::FindMember(const TStep& S, int64_t From, int64_t To) const {
   const int64_t Last = std::min(To, FL);
   if (S.NRanges > 0) {
     const int64_t P =
@@ -293,7 +306,7 @@ int64_t TGrep::TMatcher::FindMember(const TStep& S, int64_t From, int64_t To) co
   return To + 1;
 }
 
-int64_t TGrep::TMatcher::Candidate(int32_t K, int64_t From, int64_t To) const {
+int64_t TGrepMatcher::Candidate(int32_t K, int64_t From, int64_t To) const {
   const TStep& S = FSteps[K];
   if (From > To) return To + 1;
   switch (S.Act) {
@@ -327,31 +340,38 @@ int64_t TGrep::TMatcher::Candidate(int32_t K, int64_t From, int64_t To) const {
 
 // --- Backtracking -----------------------------------------------------------------------
 
-void TGrep::TMatcher::StartMemo() {
-  FMemoTried = true;
-  const uint64_t Bits = static_cast<uint64_t>(FCount) * static_cast<uint64_t>(FL + 2);
-  if (Bits > MaxMemoBits) return;
-  try {
-    FMemo.assign((Bits + 63) / 64, 0);
-    FMemoOn = true;
-  } catch (const std::bad_alloc&) {
-    // Without the table the search is only slower.
-  }
+void TGrepMatcher::StartMemo() {
+  // Rows for positions 0 to L + 1; tries beyond L + 1 happen once each and are not kept.
+  const uint64_t Bits = static_cast<uint64_t>(FMemoRows) * static_cast<uint64_t>(FL + 2);
+  if (Bits > 0) FMemo.assign((Bits + 63) / 64, 0);
+  FMemoOn = true;
 }
 
-bool TGrep::TMatcher::Try(int32_t K, int64_t P) {
-  const bool InTable = P <= FL + 1;
-  const uint64_t Bit =
-      static_cast<uint64_t>(K) * static_cast<uint64_t>(FL + 2) + static_cast<uint64_t>(P);
-  if (FMemoOn && InTable && ((FMemo[Bit / 64] >> (Bit % 64)) & 1)) return false;
-  if (++FTries > FTryBudget && !FMemoTried) StartMemo();
-  const bool Ok = TryChain(K, P);
-  if (!Ok && FMemoOn && InTable) FMemo[Bit / 64] |= uint64_t{1} << (Bit % 64);
-  return Ok;
+// Whether the memo shows that a try of token K at P fails: a failed try, or a failed
+// repetition from where the token's repetition would begin.
+bool TGrepMatcher::KnownFailed(int32_t K, int64_t P) const {
+  const TStep& S = FSteps[K];
+  if (P > FL + 1) return false;
+  if (S.TryRow >= 0) return Failed(S.TryRow, P);
+  if (S.LoopRow < 0) return false;
+  if (S.Act == taMult0) return Failed(S.LoopRow, P);
+  // taMult1 needs a unit at P; the repetition begins after it.
+  return P + S.Len > FL + 1 || Failed(S.LoopRow, P + S.Len);
+}
+
+bool TGrepMatcher::Try(int32_t K, int64_t P) {
+  if (++FTries > FTryBudget && !FMemoOn) StartMemo();
+  if (!FMemoOn) return TryChain(K, P);
+  if (KnownFailed(K, P)) return false;
+  const int32_t Row = FSteps[K].TryRow;
+  if (Row < 0 || P > FL + 1) return TryChain(K, P);
+  if (TryChain(K, P)) return true;
+  SetFailed(Row, P);
+  return false;
 }
 
 // A try of token K at P; tokens without a choice continue in the loop.
-bool TGrep::TMatcher::TryChain(int32_t K, int64_t P) {
+bool TGrepMatcher::TryChain(int32_t K, int64_t P) {
   for (;;) {
     if (!Entry(K, P)) return false;
     const TStep& S = FSteps[K];
@@ -385,40 +405,51 @@ bool TGrep::TMatcher::TryChain(int32_t K, int64_t P) {
 }
 
 // The lazy repetition of token K from Q: the rest is tried at Q, then after one more
-// unit, and so on while units follow.
-bool TGrep::TMatcher::Repeat(int32_t K, int64_t Q) {
+// unit, and so on while units follow. Q is at most L + 1.
+bool TGrepMatcher::Repeat(int32_t K, int64_t Q) {
   const TStep& S = FSteps[K];
-  if (S.Unit == TUnit::Any) {
-    // Any character repeats up to the end of the text: the rest is tried at every
-    // position from Q to L + 1, skipping those where it cannot start.
-    if (Q >= FAnyTailFail[K]) return false;
-    const int64_t Start = Q;
-    for (;;) {
-      Q = Candidate(K + 1, Q, FL + 1);
-      if (Q > FL + 1) break;
-      if (Try(K + 1, Q)) return true;
-      ++Q;
-    }
-    FAnyTailFail[K] = Start;
-    return false;
-  }
+  if (S.Unit == TUnit::Any) return RepeatAny(K, Q);
+  const int64_t From = Q;
   for (;;) {
+    if (FMemoOn && Failed(S.LoopRow, Q)) break;
     if (Try(K + 1, Q)) return true;
-    if (!UnitAt(S, Q)) return false;
+    if (!UnitAt(S, Q)) break;
     Q += S.Len;
   }
+  // Any success ends the whole search, so every position walked has failed: a later
+  // repetition that reaches one of them fails there. Q itself has failed too.
+  if (FMemoOn)
+    for (int64_t I = From; I <= Q; I += S.Len) SetFailed(S.LoopRow, I);
+  return false;
 }
 
-bool TGrep::TMatcher::Search(TRegExp& Tokens, const Char* T, int64_t L, int64_t Start,
-                             int64_t& EndPos) {
+// A repetition of any character runs to the end of the text: the rest is tried at every
+// position from Q to L + 1, skipping those where it cannot start. When that failed from
+// some position on, the rest fails at every later one, so the walk stops there.
+bool TGrepMatcher::RepeatAny(int32_t K, int64_t Q) {
+  int64_t& TailFail = FAnyTailFail[K];
+  if (Q >= TailFail) return false;
+  const int64_t To = std::min(FL + 1, TailFail - 1);
+  for (int64_t P = Q;; ++P) {
+    P = Candidate(K + 1, P, To);
+    if (P > To) break;
+    if (Try(K + 1, P)) return true;
+  }
+  TailFail = Q;
+  return false;
+}
+
+bool TGrepMatcher::Search(TRegExp& Tokens, const Char* T, int64_t L, int64_t Start,
+                          int64_t& EndPos) {
   if (FCount == 0) return false;
   FTokens = &Tokens;
   FT = T;
   FL = L;
   FTries = 0;
-  FTryBudget = 1024 + 16 * static_cast<uint64_t>(L + 2);
+  // Beyond this many tries the search remembers failures; the memo costs a small part of
+  // the work done by then.
+  FTryBudget = static_cast<uint64_t>(L + 2) / 8;
   FMemoOn = false;
-  FMemoTried = false;
   if (FHasAnyLoop) std::fill_n(FAnyTailFail.begin(), FCount, INT64_MAX);
 
   bool Found = false;
@@ -436,11 +467,23 @@ bool TGrep::TMatcher::Search(TRegExp& Tokens, const Char* T, int64_t L, int64_t 
       }
     }
   }
+  // A small memo stays for the next search; a large one is not held on to.
+  if (FMemo.size() > KeptMemoWords) std::vector<uint64_t>().swap(FMemo);
   if (Found) EndPos = FEnd;
   return Found;
 }
 
+}  // namespace detail
+
 // --- TGrep ---------------------------------------------------------------------------
+
+namespace {
+
+// Texts longer than this are searched in their first MaxText characters only, so that
+// every position fits the 32-bit position properties.
+constexpr int64_t MaxText = INT32_MAX - 1;
+
+}  // namespace
 
 bool TGrep::MatchString(const String& Instring, int32_t& MatchPos) {
   const int64_t L = std::min(static_cast<int64_t>(Instring.size()), MaxText);

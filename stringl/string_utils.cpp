@@ -4,7 +4,7 @@
 #include <array>
 
 #include "KYR_stringl_utils.h"
-#include "hex_reader.h"
+#include "internal/hex_reader.h"
 
 namespace KYR_stringl {
 
@@ -87,7 +87,7 @@ String ProcessHexChars(const String& S) {
       // below 256; all four characters become the one character read.
       const String Digits = S.substr(I + 2, 2);
       int32_t Pos = 1;
-      R += static_cast<Char>(ReadHexValue(Digits, Pos));
+      R += static_cast<Char>(detail::ReadHexValue(Digits, Pos));
       I += 2 + Digits.size();
     } else if (Next == u'\\') {
       R += u'\\';

@@ -12,6 +12,7 @@ namespace {
 
 using namespace KYR_stringl;
 using grep_test::ReferenceMatcher;
+using grep_test::TableMatcher;
 using KYR_runtime::String;
 
 std::string U8(const String& S) {
@@ -378,17 +379,22 @@ TEST(GrepPrint, WritesTokensAndErrorState) {
   EXPECT_THROW(G.PrintRegExp(Dir.FileS("missing/tokens.txt")), KYR_runtime::EInOutError);
 }
 
-// --- Cross-check against a direct transcription of the matching rules ------------------
+// --- Cross-check against direct transcriptions of the matching rules --------------------
 
-void ExpectSameAsReference(TGrep& G, const String& Text, int32_t Start) {
+// The search of G in Text from Start gives the same result, positions and ValidFrom of
+// every token as the model (ReferenceMatcher or TableMatcher).
+template <typename Model>
+void ExpectSameAs(TGrep& G, const String& Text, int32_t Start) {
   G.SetSearchStartPos(Start);
   int32_t Pos = 0;
   const bool Found = G.MatchString(Text, Pos);
-  ReferenceMatcher Ref(G, Text);
+  Model Ref(G, Text);
   int32_t RefStart = 0, RefEnd = 0;
   const bool RefFound = Ref.Search(Start, RefStart, RefEnd);
-  const std::string Where = U8(G.RegExp()) + " in \"" + U8(Text) + "\" from " +
-                            std::to_string(Start) + (G.IgnoreCase() ? " (ignore case)" : "");
+  const std::string Shown = Text.size() > 60 ? U8(Text.substr(0, 60)) + "..." : U8(Text);
+  const std::string Where = U8(G.RegExp()) + " in \"" + Shown + "\" (length " +
+                            std::to_string(Text.size()) + ") from " + std::to_string(Start) +
+                            (G.IgnoreCase() ? " (ignore case)" : "");
   ASSERT_EQ(Found, RefFound) << Where;
   if (!Found) return;
   ASSERT_EQ(Pos, RefStart) << Where;
@@ -397,27 +403,39 @@ void ExpectSameAsReference(TGrep& G, const String& Text, int32_t Start) {
     ASSERT_EQ(G.RegExpToken(K).ValidFrom, Ref.Valid()[K - 1]) << Where << " token " << K;
 }
 
-TEST(GrepMatch, AgreesWithPlainBacktrackingOnRandomPatterns) {
-  std::mt19937 Rng(20240607);
+void ExpectSameAsReference(TGrep& G, const String& Text, int32_t Start) {
+  ExpectSameAs<ReferenceMatcher>(G, Text, Start);
+}
+
+// A pattern of one to MaxPieces elements over a few letters, sets and groups, about half
+// of them quantified, sometimes anchored.
+String RandomPattern(std::mt19937& Rng, int MaxPieces) {
   auto Pick = [&](std::initializer_list<const char16_t*> L) {
     return String(L.begin()[Rng() % L.size()]);
   };
+  String Pattern = Rng() % 6 == 0 ? u"^" : u"";
+  const int Pieces = 1 + static_cast<int>(Rng() % MaxPieces);
+  for (int I = 0; I < Pieces; ++I) {
+    Pattern += Pick({u"a", u"b", u"ab", u"A", u".", u"[ab]", u"[^a]", u"[a-c]", u"(ab)", u"()",
+                     u"(ba)", u"\\#61", u"x", u"[acegx]", u"[^ac]", u"(aab)"});
+    if (Rng() % 2) Pattern += Pick({u"*", u"+", u"?"});
+  }
+  if (Rng() % 6 == 0) Pattern += u"$";
+  return Pattern;
+}
+
+TEST(GrepMatch, AgreesWithBothModelsOnRandomPatterns) {
+  std::mt19937 Rng(20240607);
   for (int Round = 0; Round < 4000; ++Round) {
-    String Pattern = Rng() % 6 == 0 ? u"^" : u"";
-    const int Pieces = 1 + Rng() % 5;
-    for (int I = 0; I < Pieces; ++I) {
-      Pattern += Pick({u"a", u"b", u"ab", u"A", u".", u"[ab]", u"[^a]", u"[a-c]", u"(ab)", u"()",
-                       u"(ba)", u"\\#61", u"x", u"[acegx]", u"[^ac]"});
-      if (Rng() % 2) Pattern += Pick({u"*", u"+", u"?"});
-    }
-    if (Rng() % 6 == 0) Pattern += u"$";
-    Grep G(Pattern, Rng() % 4 == 0);
+    Grep G(RandomPattern(Rng, 5), Rng() % 4 == 0);
     if (G.LastError() != 0) continue;
     for (int T = 0; T < 8; ++T) {
       String Text;
       const int Len = Rng() % 10 == 0 ? 30 + Rng() % 20 : Rng() % 12;
       for (int I = 0; I < Len; ++I) Text.push_back(u"aabbcxA\u00E9\u20AC"[Rng() % 9]);
-      ExpectSameAsReference(G, Text, static_cast<int32_t>(Rng() % (Len + 3)) - 1);
+      const int32_t Start = static_cast<int32_t>(Rng() % (Len + 3)) - 1;
+      ExpectSameAsReference(G, Text, Start);
+      ExpectSameAs<TableMatcher>(G, Text, Start);
       if (HasFatalFailure()) return;
     }
   }
@@ -446,6 +464,97 @@ TEST(GrepMatch, NestedRepetitionsStayCorrect) {
   ASSERT_TRUE(G.MatchString(Repeat(u"a", 400) + u"b", Pos));
   EXPECT_EQ(Pos, 1);
   EXPECT_EQ(G.MatchEndPos(), 401);
+}
+
+// A repetition of any character that failed from q fails from every later position; a
+// later path may reach it at an earlier position, where it must still try up to q - 1.
+// Here "(xyx)?" taken reaches ".*" at 5 first, "x?" taken then reaches it at 3.
+TEST(GrepMatch, RepetitionReachedAgainAtAnEarlierPosition) {
+  const String Pattern = u"x?(xyx)?y.*[xy]c";
+  const String Texts[] = {u"xyxyc", u"zxyxyc", u"xyxyxyc", Repeat(u"xyxy", 300) + u"c",
+                          Repeat(u"xyxy", 300) + u"xyc"};
+  for (const String& Text : Texts) {
+    Grep G(Pattern);
+    ExpectSameAsReference(G, Text, 1);
+  }
+  Grep G(Pattern);
+  int32_t Pos = 0;
+  ASSERT_TRUE(G.MatchString(u"xyxyc", Pos));
+  EXPECT_EQ(Pos, 1);
+  EXPECT_EQ(G.RegExpToken(4).ValidFrom, 3);
+}
+
+// --- Long texts ------------------------------------------------------------------------
+// A failed search tries every start position, and from each one the repetitions walk
+// the rest of the text again; the search then remembers failures across start positions.
+// These texts are long enough for that, and the results must stay those of the models.
+
+TEST(GrepLongText, SingleRepetitionsAgreeWithThePlainModel) {
+  const String As = Repeat(u"a", 1000);
+  const String Patterns[] = {u"a*b", u"a+b", u"[^b]*b", u"(aa)*b", u"x?a*b", u"a*[bc]a"};
+  const String Texts[] = {As, As + u"b", As + u"b" + As, u"b" + As, As + u"ca" + As};
+  for (const String& Pattern : Patterns) {
+    for (const String& Text : Texts) {
+      Grep G(Pattern);
+      for (const int32_t Start : {1, 700}) {
+        ExpectSameAsReference(G, Text, Start);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+// Nested repetitions and chains of optional units, far beyond plain backtracking.
+TEST(GrepLongText, NestedRepetitionsAgreeWithTheTableModel) {
+  constexpr int N = 4000;
+  const String As = Repeat(u"a", N);
+  const String Optional63 = Repeat(u"a?", 63) + u"b";
+  const String Patterns[] = {u"a*a*a*a*b",  Optional63,           u"a?a?a*a?b", u"(ab)*a?(ab)+c",
+                             u"a.*a?a?.*b", u"[ab]*b?a+b?(ba)*c", u"^a*a*b",    u"a+a?a+[^a]?$"};
+  const String Texts[] = {As,
+                          As + u"b",
+                          As + u"b" + As,
+                          Repeat(u"ab", N / 2) + u"c",
+                          Repeat(u"ab", N / 2) + u"a" + Repeat(u"ab", N / 2),
+                          Repeat(u"aaab", N / 4)};
+  for (const String& Pattern : Patterns) {
+    for (const bool Fold : {false, true}) {
+      Grep G(Pattern, Fold);
+      for (const String& Text : Texts) {
+        for (const int32_t Start : {1, 3, N / 2}) {
+          ExpectSameAs<TableMatcher>(G, Text, Start);
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
+  }
+
+  // The first start that works: 63 optional units take the last 63 letters a.
+  Grep G(Optional63);
+  int32_t Pos = 0;
+  ASSERT_TRUE(G.MatchString(As + u"b", Pos));
+  EXPECT_EQ(Pos, N - 62);
+  EXPECT_EQ(G.MatchEndPos(), N + 1);
+  EXPECT_EQ(G.RegExpToken(2).ValidFrom, N - 61);
+}
+
+TEST(GrepLongText, RandomPatternsAgreeWithTheTableModel) {
+  std::mt19937 Rng(77);
+  for (int Round = 0; Round < 300; ++Round) {
+    Grep G(RandomPattern(Rng, 7), Rng() % 4 == 0);
+    if (G.LastError() != 0) continue;
+    for (int T = 0; T < 3; ++T) {
+      // Long runs of one letter with rare others, where repetitions fail late.
+      String Text;
+      const int Len = 1000 + static_cast<int>(Rng() % 3000);
+      const Char Run = u"aab"[Rng() % 3];
+      for (int I = 0; I < Len; ++I) Text.push_back(Rng() % 200 == 0 ? u"abcxA"[Rng() % 5] : Run);
+      const int32_t Start = Rng() % 3 == 0 ? Len - static_cast<int32_t>(Rng() % 40)
+                                           : static_cast<int32_t>(Rng() % 50) - 1;
+      ExpectSameAs<TableMatcher>(G, Text, Start);
+      if (HasFatalFailure()) return;
+    }
+  }
 }
 
 }  // namespace
