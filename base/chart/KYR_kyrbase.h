@@ -4,4 +4,11 @@
 // KYR_kyrbase_core.h instead.
 #pragma once
 
+#include "KYR_kyrbase_bitmap.h"
+#include "KYR_kyrbase_canvas.h"
 #include "KYR_kyrbase_core.h"
+#include "KYR_kyrbase_fonts.h"
+#include "KYR_kyrbase_labels.h"
+#include "KYR_kyrbase_marks.h"
+#include "KYR_kyrbase_printer.h"
+#include "KYR_kyrbase_tables.h"

@@ -1,0 +1,182 @@
+// Chart element settings that notify a listener and copy themselves: the text label with
+// its XML form, the crosshair and the date/time label format. They hold values; packages
+// built on the library draw them.
+#pragma once
+
+#include <cstdint>
+
+#include "KYR_kyrbase_canvas.h"
+#include "KYR_kyrbase_core.h"
+#include "KYR_kyrbase_tables.h"
+
+namespace KYR_kyrbase {
+
+// A text label placed on a chart: position, layer, shadow, colours, alignment, attach
+// mode, font, caption, display mode and visibility. Every setter stores its value and
+// then calls Changed, also when the value is unchanged; SetTxtLblLayer ignores values
+// outside 1 to 16 without notifying.
+class TCustomTextLabel : public TPersistent, public TChangeNotifier<TCustomTextLabel> {
+ public:
+  // Position (100, 10), layer 1, no shadow offset, grey shadow, centred at the bottom, not
+  // attached, silver background, black border, opaque, a new font, empty caption, simple
+  // mode, visible.
+  TCustomTextLabel() = default;
+
+  [[nodiscard]] double PosX() const { return FPosX; }
+  [[nodiscard]] double PosY() const { return FPosY; }
+  [[nodiscard]] int32_t Layer() const { return FLayer; }
+  [[nodiscard]] int32_t ShadowDx() const { return FXShadow; }
+  [[nodiscard]] int32_t ShadowDy() const { return FYShadow; }
+  [[nodiscard]] TColor ColorShadow() const { return FColorShadow; }
+  [[nodiscard]] TAlignment Alignment() const { return FAlignment; }
+  [[nodiscard]] TVerticalAlignment VertAlignment() const { return FVertAlign; }
+  [[nodiscard]] TTxtLblAttachMode AttachMode() const { return FAttachDat; }
+  [[nodiscard]] TColor ColorBkg() const { return FColorBkg; }
+  [[nodiscard]] TColor ColorBrd() const { return FColorBrd; }
+  [[nodiscard]] bool Transparent() const { return FTransPar; }
+  [[nodiscard]] const TFont& Font() const { return FFont; }
+  [[nodiscard]] const String& Caption() const { return FCaption; }
+  [[nodiscard]] TTxtLblMode Mode() const { return FMode; }
+  [[nodiscard]] bool Visible() const { return FVisible; }
+
+  void SetTxtLblPosX(double Value);
+  void SetTxtLblPosY(double Value);
+  // Values 1 to 16 only; others are ignored without notification.
+  void SetTxtLblLayer(int32_t Value);
+  void SetTxtLblShadowDx(int32_t Value);
+  void SetTxtLblShadowDy(int32_t Value);
+  void SetTxtLblColorShadow(TColor Value);
+  void SetTxtLblColorBkg(TColor Value);
+  void SetTxtLblColorBrd(TColor Value);
+  void SetTxtLblAlignment(TAlignment Value);
+  void SetTxtLblVertAlignment(TVerticalAlignment Value);
+  // Stores the attach mode.
+  void SetTxtLblScreenPos(TTxtLblAttachMode Value);
+  void SetTxtLblTranspar(bool Value);
+  void SetTxtLblVisible(bool Value);
+  void SetTxtLblMode(TTxtLblMode Value);
+  // Copies every attribute of Value into the label's own font.
+  void SetTxtLblFont(const TFont& Value);
+  // Stores Value with every character below code 32 other than a line feed (a carriage
+  // return too) replaced by a blank.
+  void SetTxtLblCaption(const String& Value);
+
+  // Copies every field, the font's attributes and the OnChange handler of another text
+  // label; does not notify. Anything else is left to the runtime's default.
+  void Assign(TPersistent* Source) override;
+  void AssignTo(TPersistent* Dest) override;
+
+  // Writes the label as a "custtextlbl" XML element at the file's current position: an
+  // optional XML declaration, an empty line, a comment, the opening element with the
+  // identifier Id, one line per property and the closing element. Every line but the
+  // empty one starts with Indent blanks (Indent clamped into 1 to 255). Id, caption and
+  // font name are written unescaped. File errors raise EInOutError.
+  void WriteToOpenXMLFile(TextFile& F, bool XmlDeclaration, const String& Id, int32_t Indent);
+  // Reads a label from the file's current position: searches line by line for an opening
+  // "custtextlbl" element of the Kyrbundle signature whose id equals Id (ASCII case and
+  // surrounding blanks ignored; an empty Id takes the first element), then reads its
+  // elements up to the closing one, which is consumed together with the text up to the
+  // next ">" after it. Returns true, stores what was read and calls Changed once when the
+  // closing element was reached. Without a matching element, or when the file ends before
+  // the closing element, it returns false and leaves the label as it was, without
+  // notification. Unreadable values read as 0 (unknown names keep the field). File errors
+  // raise EInOutError and leave the label as it was.
+  bool ReadFromOpenXMLFile(TextFile& F, const String& Id);
+
+ private:
+  double FPosX = 100.0;
+  double FPosY = 10.0;
+  int32_t FLayer = 1;
+  int32_t FXShadow = 0;
+  int32_t FYShadow = 0;
+  TColor FColorShadow = 0x808080;
+  TAlignment FAlignment = taCenter;
+  TVerticalAlignment FVertAlign = vaBottom;
+  TTxtLblAttachMode FAttachDat = tlamNone;
+  TColor FColorBkg = 0xC0C0C0;
+  TColor FColorBrd = 0x000000;
+  bool FTransPar = false;
+  TFont FFont;
+  String FCaption;
+  TTxtLblMode FMode = tlsimple;
+  bool FVisible = true;
+
+  // Stores one element read from a file into the fields.
+  void ApplyElement(int32_t Keyword, const String& Attributes, const String& Content);
+};
+
+// A crosshair cursor: position, colour, mode, line style and width, layer (1 or 2). Every
+// field starts at zero. Setters store and notify; SetPos notifies only on a change.
+class TCrossHair : public TPersistent, public TChangeNotifier<TCrossHair> {
+ public:
+  [[nodiscard]] double PosX() const { return FPosX; }
+  [[nodiscard]] double PosY() const { return FPosY; }
+  [[nodiscard]] TColor Color() const { return FColor; }
+  [[nodiscard]] TCrossHMode Mode() const { return FMode; }
+  [[nodiscard]] TPenStyle LineType() const { return FLineType; }
+  [[nodiscard]] int32_t LineWid() const { return FLineWid; }
+  [[nodiscard]] int32_t Layer() const { return FLayer; }
+
+  void SetCrossHPosX(double Value);
+  void SetCrossHPosY(double Value);
+  // Stores both coordinates and notifies once when either differs; otherwise nothing.
+  void SetPos(double X, double Y);
+  // Values below 1 become 1, above 2 become 2.
+  void SetCrossHLayer(int32_t Value);
+  void SetCrossHColor(TColor Value);
+  void SetCrossHMode(TCrossHMode Value);
+  void SetCrossHLineType(TPenStyle Value);
+  void SetCrossHLineWid(int32_t Value);
+
+  // Copies every field and the OnChange handler of another crosshair; does not notify.
+  void Assign(TPersistent* Source) override;
+  void AssignTo(TPersistent* Dest) override;
+
+ private:
+  double FPosX = 0;
+  double FPosY = 0;
+  TColor FColor = 0;
+  TCrossHMode FMode = chOff;
+  TPenStyle FLineType = psSolid;
+  int32_t FLineWid = 0;
+  int32_t FLayer = 0;
+};
+
+// The format of date and time labels on an axis. Every field starts at zero.
+// SetTimeFormat and SetDAteOrder always notify; the other setters notify only when the
+// value changes.
+class TDTLabel : public TPersistent, public TChangeNotifier<TDTLabel> {
+ public:
+  [[nodiscard]] TTimeFormat TimeFormat() const { return FTimeFormat; }
+  [[nodiscard]] Char DateSeparator() const { return FDateSeparator; }
+  [[nodiscard]] Char TimeSeparator() const { return FTimeSeparator; }
+  [[nodiscard]] TYearLength YearLength() const { return FYearLength; }
+  [[nodiscard]] bool MonthName() const { return FMonthName; }
+  [[nodiscard]] TDateOrder DateOrder() const { return FDateOrder; }
+  [[nodiscard]] TDateForTime DateForTime() const { return FDateForTime; }
+
+  void SetTimeFormat(TTimeFormat Value);
+  // The setter of DateOrder.
+  void SetDAteOrder(TDateOrder Value);
+  void SetDateSeparator(Char Value);
+  void SetTimeSeparator(Char Value);
+  void SetYearLength(TYearLength Value);
+  void SetDateForTime(TDateForTime Value);
+  void SetMonthName(bool Value);
+
+  // Copies every field and the OnChange handler of another date/time label; does not
+  // notify.
+  void Assign(TPersistent* Source) override;
+  void AssignTo(TPersistent* Dest) override;
+
+ private:
+  TTimeFormat FTimeFormat = tfHHMMSS;
+  Char FDateSeparator = 0;
+  Char FTimeSeparator = 0;
+  TYearLength FYearLength = ylNone;
+  bool FMonthName = false;
+  TDateOrder FDateOrder = doMMDDYY;
+  TDateForTime FDateForTime = dtNone;
+};
+
+}  // namespace KYR_kyrbase

@@ -1,0 +1,58 @@
+// TBitmap: a raster of 32-bit pixels with its own canvas, saved to and loaded from PNG.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "KYR_kyrbase_canvas.h"
+
+namespace KYR_kyrbase {
+
+namespace detail {
+class TRasterCanvas;
+}
+
+// A bitmap of Width x Height pixels, each an RGB TColor (red in the low byte; the top
+// byte of a colour drawn is dropped). New pixels are white. Bitmaps are limited to 32768
+// pixels a side and 2^28 pixels in all; a larger size raises EKYRError.
+class TBitmap : public TPersistent {
+ public:
+  TBitmap();
+  TBitmap(int32_t AWidth, int32_t AHeight);
+  ~TBitmap() override;
+
+  [[nodiscard]] int32_t Width() const { return FWidth; }
+  [[nodiscard]] int32_t Height() const { return FHeight; }
+  // Resizing keeps the pixels of the part both sizes share; negative sizes count as 0.
+  void SetWidth(int32_t Value) { SetSize(Value, FHeight); }
+  void SetHeight(int32_t Value) { SetSize(FWidth, Value); }
+  void SetSize(int32_t AWidth, int32_t AHeight);
+  // The canvas drawing on this bitmap; it stays the same object for the bitmap's life.
+  [[nodiscard]] TCanvas& Canvas();
+  // The pixels of row Y (0 to Height - 1), Width of them.
+  [[nodiscard]] const TColor* ScanLine(int32_t Y) const;
+
+  // Saves as an 8-bit RGB PNG file. File errors raise the runtime's stream errors.
+  void SaveToFile(const String& FileName) const;
+  // Loads a PNG file of any colour type (transparency is dropped); a file that is no
+  // readable PNG raises EReadError naming the file, and the bitmap stays as it was.
+  void LoadFromFile(const String& FileName);
+  // The same with the PNG bytes in memory.
+  [[nodiscard]] std::string SaveToPng() const;
+  void LoadFromPng(std::string_view Bytes);
+
+  // Copies size and pixels of another bitmap.
+  void Assign(TPersistent* Source) override;
+
+ private:
+  friend class detail::TRasterCanvas;
+  int32_t FWidth = 0;
+  int32_t FHeight = 0;
+  std::vector<TColor> FPixels;
+  std::unique_ptr<detail::TRasterCanvas> FCanvas;
+};
+
+}  // namespace KYR_kyrbase

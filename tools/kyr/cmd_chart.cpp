@@ -1,0 +1,231 @@
+// `kyr marks` and `kyr label`: the chart elements' plot marks on a sheet, and text labels
+// written to and read from their XML form.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "KYR_kyrbase.h"
+#include "kyr_tool.h"
+
+// fontconfig keeps a few blocks of its configuration to the end of the process; a build
+// with LeakSanitizer is told to ignore them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
+namespace kyr_tool {
+namespace {
+
+using namespace KYR_kyrbase;
+
+int32_t IntOption(const Options& Opts, const std::string& Name, int32_t Default, int32_t Lo,
+                  int32_t Hi) {
+  if (!Opts.Has(Name)) return Default;
+  const std::string Text = Opts.Value(Name);
+  int32_t Value = 0;
+  if (!TryStrToInt(Utf8ToString(Text), Value) || Value < Lo || Value > Hi)
+    throw UsageError(Name + " wants a whole number from " + std::to_string(Lo) + " to " +
+                     std::to_string(Hi) + ", not '" + Text + "'");
+  return Value;
+}
+
+double FloatOption(const Options& Opts, const std::string& Name, double Default) {
+  if (!Opts.Has(Name)) return Default;
+  const std::string Text = Opts.Value(Name);
+  double Value = 0;
+  int32_t Code = 0;
+  Val(Utf8ToString(Text), Value, Code);
+  if (Code != 0) throw UsageError(Name + " wants a number, not '" + Text + "'");
+  return Value;
+}
+
+// --- kyr marks --------------------------------------------------------------------------
+
+// The marks of the sheet: every geometric mark, then a few character marks.
+std::vector<uint8_t> SheetCodes() {
+  std::vector<uint8_t> Codes;
+  for (int Code = 0; Code <= 51; ++Code) Codes.push_back(static_cast<uint8_t>(Code));
+  for (int Code : {65, 97, 200, 205, 209, 169, 233}) Codes.push_back(static_cast<uint8_t>(Code));
+  return Codes;
+}
+
+// Copies Source onto Dest at (X, Y), each pixel as a Scale x Scale block.
+void BlitScaled(const TBitmap& Source, TBitmap& Dest, int32_t X, int32_t Y, int32_t Scale) {
+  TCanvas& C = Dest.Canvas();
+  C.Pen().SetStyle(psClear);
+  C.Brush().SetStyle(bsSolid);
+  for (int32_t Row = 0; Row < Source.Height(); ++Row)
+    for (int32_t Col = 0; Col < Source.Width(); ++Col) {
+      C.Brush().SetColor(Source.ScanLine(Row)[Col]);
+      C.Rectangle(X + Col * Scale, Y + Row * Scale, X + (Col + 1) * Scale, Y + (Row + 1) * Scale);
+    }
+  C.Pen().SetStyle(psSolid);
+}
+
+int RunMarks(const Args& Rest) {
+  const Options Opts(Rest, {{"--scale", true}});
+  if (Opts.Positional().size() != 1) throw UsageError("marks needs one output file");
+  const String Out = Utf8ToString(Opts.Positional()[0]);
+  const int32_t Scale = IntOption(Opts, "--scale", 4, 1, 16);
+  constexpr int32_t Margin = 8, Columns = 10, TitleHeight = 28, LabelHeight = 18;
+  const int32_t Side = (2 * Margin + 7) * Scale;
+  const int32_t CellW = Side + 8, CellH = Side + LabelHeight + 8;
+  const std::vector<uint8_t> Codes = SheetCodes();
+  const int32_t Rows = (static_cast<int32_t>(Codes.size()) + Columns - 1) / Columns;
+  TBitmap Sheet(Columns * CellW + 8, TitleHeight + Rows * CellH + 8);
+  TCanvas& C = Sheet.Canvas();
+  C.Font().SetSize(11);
+  C.Font().SetStyle(FontStyleBit(fsBold));
+  C.Brush().SetStyle(bsClear);
+  C.TextOut(8, 6, u"KYR marks 0 to 51 and character marks (scale " + IntToStr(Scale) + u")");
+  C.Font().SetStyle(0);
+  C.Font().SetSize(9);
+  for (size_t I = 0; I < Codes.size(); ++I) {
+    const int32_t X = 4 + static_cast<int32_t>(I % Columns) * CellW;
+    const int32_t Y = TitleHeight + static_cast<int32_t>(I / Columns) * CellH;
+    DrawFrame(C, fsSimple, X, Y, X + CellW - 4, Y + CellH - 4, 0, 0, 0, 0, clSilver);
+    const std::unique_ptr<TBitmap> Mark = CreateMarkAsBitmap(Codes[I], clNavy, clWhite, Margin);
+    BlitScaled(*Mark, Sheet, X + 2, Y + 2, Scale);
+    const String Label = IntToStr(Codes[I]);
+    C.Font().SetColor(clBlack);
+    C.Brush().SetStyle(bsClear);
+    C.TextOut(X + (CellW - 4 - C.TextWidth(Label)) / 2, Y + Side + 3, Label);
+  }
+  Sheet.SaveToFile(Out);
+  std::cout << "wrote " << Codes.size() << " marks to " << StringToUtf8(Out) << " ("
+            << Sheet.Width() << " x " << Sheet.Height() << ")\n";
+  return 0;
+}
+
+// --- kyr label ----------------------------------------------------------------------------
+
+template <size_t N>
+int32_t NameOption(const Options& Opts, const std::string& Name, const TXmlNames<N>& Table,
+                   int32_t Default) {
+  if (!Opts.Has(Name)) return Default;
+  const int32_t Index = XmlNameIndex(Table, Utf8ToString(Opts.Value(Name)));
+  if (Index == 0) {
+    std::string Names;
+    for (std::u16string_view S : Table) Names += " " + StringToUtf8(String(S));
+    throw UsageError(Name + " wants one of" + Names);
+  }
+  return Index - 1;
+}
+
+int RunLabelWrite(const Args& Rest) {
+  const Options Opts(Rest, {{"--caption", true},
+                            {"--id", true},
+                            {"--x", true},
+                            {"--y", true},
+                            {"--layer", true},
+                            {"--indent", true},
+                            {"--font", true},
+                            {"--size", true},
+                            {"--mode", true},
+                            {"--attach", true},
+                            {"--transparent"},
+                            {"--hidden"},
+                            {"--xml-decl"},
+                            {"--append"}});
+  if (Opts.Positional().size() != 1) throw UsageError("label write needs one file");
+  const String File = Utf8ToString(Opts.Positional()[0]);
+  TCustomTextLabel L;
+  L.SetTxtLblCaption(Utf8ToString(Opts.Value("--caption")));
+  L.SetTxtLblPosX(FloatOption(Opts, "--x", L.PosX()));
+  L.SetTxtLblPosY(FloatOption(Opts, "--y", L.PosY()));
+  L.SetTxtLblLayer(IntOption(Opts, "--layer", 1, 1, 16));
+  L.SetTxtLblMode(static_cast<TTxtLblMode>(NameOption(Opts, "--mode", xmlTxtLblMode, L.Mode())));
+  L.SetTxtLblScreenPos(
+      static_cast<TTxtLblAttachMode>(NameOption(Opts, "--attach", xmlTxtLblAttachMode, 0)));
+  L.SetTxtLblTranspar(Opts.Has("--transparent"));
+  L.SetTxtLblVisible(!Opts.Has("--hidden"));
+  TFont F = L.Font();
+  if (Opts.Has("--font")) F.SetName(Utf8ToString(Opts.Value("--font")));
+  F.SetSize(IntOption(Opts, "--size", F.Size(), 1, 1000));
+  L.SetTxtLblFont(F);
+  const String Id = Utf8ToString(Opts.Value("--id", "label"));
+  TextFile T;
+  AssignFile(T, File);
+  if (Opts.Has("--append"))
+    Append(T);
+  else
+    Rewrite(T);
+  L.WriteToOpenXMLFile(T, Opts.Has("--xml-decl"), Id, IntOption(Opts, "--indent", 2, -1000, 1000));
+  CloseFile(T);
+  return 0;
+}
+
+std::string Hex(TColor C) {
+  return "$" + StringToUtf8(IntToHex(static_cast<uint32_t>(C & 0xFFFFFF), 6));
+}
+
+int RunLabelRead(const Args& Rest) {
+  const Options Opts(Rest, {});
+  const Args& P = Opts.Positional();
+  if (P.empty() || P.size() > 2) throw UsageError("label read needs a file and maybe an id");
+  const String File = Utf8ToString(P[0]);
+  const String Id = P.size() > 1 ? Utf8ToString(P[1]) : String();
+  TextFile T;
+  AssignFile(T, File);
+  Reset(T);
+  TCustomTextLabel L;
+  const bool Found = L.ReadFromOpenXMLFile(T, Id);
+  CloseFile(T);
+  if (!Found) {
+    std::cerr << "kyr label: no complete label" << (Id.empty() ? "" : " with id " + P[1]) << " in "
+              << P[0] << "\n";
+    return 1;
+  }
+  const TFont& F = L.Font();
+  std::string Styles;
+  for (uint8_t S = fsBold; S <= fsStrikeOut; ++S)
+    if (F.Style() & FontStyleBit(static_cast<TFontStyle>(S)))
+      Styles += " " + StringToUtf8(String(xmlFontStyle[S]));
+  std::cout << "caption:     " << StringToUtf8(L.Caption()) << "\n"
+            << "position:    " << StringToUtf8(FloatToStr(L.PosX())) << " "
+            << StringToUtf8(FloatToStr(L.PosY())) << "\n"
+            << "layer:       " << L.Layer() << "\n"
+            << "shadow:      " << L.ShadowDx() << " " << L.ShadowDy() << "\n"
+            << "colours:     border " << Hex(L.ColorBrd()) << ", background " << Hex(L.ColorBkg())
+            << ", shadow " << Hex(L.ColorShadow()) << "\n"
+            << "transparent: " << (L.Transparent() ? "yes" : "no") << "\n"
+            << "visible:     " << (L.Visible() ? "yes" : "no") << "\n"
+            << "alignment:   " << StringToUtf8(String(xmlAlignment[L.Alignment()])) << " "
+            << StringToUtf8(String(xmlVerticalAlignment[L.VertAlignment()])) << "\n"
+            << "attach mode: " << StringToUtf8(String(xmlTxtLblAttachMode[L.AttachMode()])) << "\n"
+            << "font:        \"" << StringToUtf8(F.Name()) << "\" " << F.Size() << " pt "
+            << Hex(F.Color()) << Styles << "\n"
+            << "mode:        " << StringToUtf8(String(xmlTxtLblMode[L.Mode()])) << "\n";
+  return 0;
+}
+
+int RunLabel(const Args& Rest) {
+  if (Rest.empty()) throw UsageError("label needs 'write' or 'read'");
+  const Args Sub(Rest.begin() + 1, Rest.end());
+  if (Rest[0] == "write") return RunLabelWrite(Sub);
+  if (Rest[0] == "read") return RunLabelRead(Sub);
+  throw UsageError("label needs 'write' or 'read', not '" + Rest[0] + "'");
+}
+
+}  // namespace
+
+[[maybe_unused]] const bool Registered = RegisterCommands({
+    {"marks",
+     {"marks OUT.png [--scale N]",
+      "draw the plot marks 0 to 51 and some character marks on a labelled sheet (PNG)", RunMarks,
+      "Each mark is drawn into its own bitmap (CreateMarkAsBitmap), enlarged N times\n"
+      "(1 to 16, default 4) and labelled with its code.\n\n"
+      "example: kyr marks /tmp/marks.png --scale 6"}},
+    {"label",
+     {"label write FILE [--caption TEXT ...] | label read FILE [ID]",
+      "write a text label as XML, or read one back and print its fields", RunLabel,
+      "write options: --caption TEXT, --id ID (default label), --x X, --y Y, --layer 1-16,\n"
+      "  --indent N (default 2), --font NAME, --size PT, --mode tlOff|tlsimple|tlBox|\n"
+      "  tlUnderline|tlShadow, --attach tlamNone|tlamXOnly|tlamYOnly|tlamBoth,\n"
+      "  --transparent, --hidden, --xml-decl, --append (add to the file's end)\n"
+      "read: the first label, or the one whose id is ID (case and blanks ignored);\n"
+      "  exit status 1 when there is none.\n\n"
+      "example: kyr label write l.xml --caption 'Peak A' --id peak && kyr label read l.xml peak"}},
+});
+
+}  // namespace kyr_tool
