@@ -1,5 +1,7 @@
 // Commands that put the runtime's file services to work.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "kyr_tool.h"
@@ -46,21 +48,19 @@ int RunFind(const Args& Rest) {
   String Path = IncludeTrailingPathDelimiter(Utf8ToString(Plain[0])) + Utf8ToString(Plain[1]);
   TSearchRec R;
   int32_t Code = FindFirst(Path, All ? faAnyFile : faDirectory, R);
-  if (Code == ioPathNotFound) {
-    std::cerr << "kyr find: no directory " << Plain[0] << "\n";
-    return 1;
-  }
-  if (Code != 0 && Code != ERROR_NO_MORE_FILES) {
-    std::cerr << "kyr find: cannot search " << Plain[0] << " (error " << Code << ")\n";
-    return 1;
-  }
+  if (Code == ioPathNotFound)
+    throw InputError(PrintableName(Plain[0]) + ": " + std::strerror(ENOENT));
+  if (Code != 0 && Code != ERROR_NO_MORE_FILES)
+    throw InputError(PrintableName(Plain[0]) + ": cannot search (error " + std::to_string(Code) +
+                     ")");
   int Count = 0;
   for (; Code == 0; Code = FindNext(R), ++Count)
     std::printf("%s %12lld %s %s\n", AttrLetters(R.Attr).c_str(), static_cast<long long>(R.Size),
-                DosTimeText(R.Time).c_str(), StringToUtf8(R.Name).c_str());
+                DosTimeText(R.Time).c_str(), PrintableName(StringToNative(R.Name)).c_str());
   FindClose(R);
-  std::printf("%d %s\n", Count, Count == 1 ? "entry" : "entries");
-  return 0;
+  CheckStdout();
+  std::fprintf(stderr, "%d %s\n", Count, Count == 1 ? "entry" : "entries");
+  return Count > 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -70,7 +70,13 @@ int RunFind(const Args& Rest) {
      {"find DIR MASK [--all]",
       "list the entries matching MASK (* and ?, case ignored): attributes "
       "RHSDA, size, time, name; --all includes hidden and special entries",
-      RunFind}},
+      RunFind,
+      "Lists the entries of DIR matching MASK; hidden and special entries only with --all.\n"
+      "Attributes: R read-only, H hidden (name starts with a dot), S system,\n"
+      "D directory, A archive (a regular file). Times are local, to two seconds. The\n"
+      "number of entries goes to standard error.\n\n"
+      "exit status: 0 entries found, 1 none, 2 an error (e.g. no such directory).\n\n"
+      "example: kyr find /var/log '*.log' --all"}},
 });
 
 }  // namespace kyr_tool

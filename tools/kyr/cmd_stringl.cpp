@@ -39,10 +39,17 @@ int Filter(const Args& Rest, KYR_runtime::String (*Map)(const KYR_runtime::Strin
 [[maybe_unused]] const bool Registered = RegisterCommands({
     {"scramble",
      {"scramble [SEED]", "scramble standard input to standard output (default seed without SEED)",
-      [](const Args& Rest) { return Filter(Rest, &KYR_stringl::Scramble); }}},
+      [](const Args& Rest) { return Filter(Rest, &KYR_stringl::Scramble); },
+      "Permutes the bytes of standard input with tables built from SEED (an integer; the\n"
+      "library's default seed without one). `kyr descramble` with the same seed restores\n"
+      "the input exactly. This hides text from casual eyes; it is no encryption.\n\n"
+      "example: kyr scramble 42 < notes.txt > notes.scr"}},
     {"descramble",
      {"descramble [SEED]", "restore text scrambled with the same seed, from standard input",
-      [](const Args& Rest) { return Filter(Rest, &KYR_stringl::DeScramble); }}},
+      [](const Args& Rest) { return Filter(Rest, &KYR_stringl::DeScramble); },
+      "Reverses `kyr scramble` with the same SEED (or both without one), from standard\n"
+      "input to standard output.\n\n"
+      "example: kyr descramble 42 < notes.scr"}},
 });
 
 }  // namespace kyr_tool

@@ -1,5 +1,8 @@
 // `kyr table`: loads a CSV file into a TStringArray, sorts or searches it, prints CSV.
-#include <cstdio>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,173 +16,437 @@ namespace {
 using namespace KYR_runtime;
 using KYR_dstruct::TStringArray;
 
-using Record = std::vector<std::string>;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// RFC 4180 records: fields separated by commas, quoted fields may hold commas, quotes
-// (doubled) and line breaks; lines end with CR LF, LF or CR.
-std::vector<Record> ParseCsv(const std::string& Text) {
-  std::vector<Record> Records;
-  Record Current;
-  std::string Field;
-  bool Quoted = false, FieldStarted = false;
-  auto EndField = [&] {
-    Current.push_back(std::move(Field));
-    Field.clear();
-    FieldStarted = false;
+// RFC 4180 records: fields separated by commas; a field that starts with a double quote
+// runs to the next lone quote and may hold commas, doubled quotes and line breaks
+// (characters after its closing quote are kept as they are). Records end with CR LF, LF
+// or CR; an empty text has no records, an empty line is a record of one empty field.
+// OnField(Row, Column, Text) receives every field, rows and columns counted from 0.
+// A quoted field without its closing quote raises InputError naming the line it starts
+// on. Returns the number of records.
+template <class F>
+size_t ParseCsv(std::string_view Text, const std::string& Name, F&& OnField) {
+  static const auto Stops = [] {
+    std::array<bool, 256> T{};
+    T[','] = T['\r'] = T['\n'] = true;
+    return T;
+  }();
+  auto NextStop = [&](size_t I) {
+    while (I < Text.size() && !Stops[static_cast<unsigned char>(Text[I])]) ++I;
+    return I;
   };
-  auto EndRecord = [&] {
-    EndField();
-    Records.push_back(std::move(Current));
-    Current.clear();
+  auto Breaks = [&](size_t From, size_t To) {
+    int64_t N = 0;
+    for (size_t I = From; I < To; ++I)
+      N += Text[I] == '\n' || (Text[I] == '\r' && (I + 1 >= To || Text[I + 1] != '\n'));
+    return N;
   };
-  for (size_t I = 0; I < Text.size(); ++I) {
-    const char C = Text[I];
-    if (Quoted) {
-      if (C != '"') {
-        Field += C;
-      } else if (I + 1 < Text.size() && Text[I + 1] == '"') {
-        Field += '"';
+  if (Text.empty()) return 0;
+  std::string Quoted;
+  size_t Row = 0, Col = 0, I = 0;
+  int64_t Line = 1;
+  for (;;) {
+    std::string_view Field;
+    if (I < Text.size() && Text[I] == '"') {
+      const int64_t StartLine = Line;
+      Quoted.clear();
+      for (++I;;) {
+        const void* Q = std::memchr(Text.data() + I, '"', Text.size() - I);
+        if (Q == nullptr)
+          throw InputError(Name + ": line " + std::to_string(StartLine) +
+                           ": quoted field without its closing quote");
+        const size_t At = static_cast<size_t>(static_cast<const char*>(Q) - Text.data());
+        Line += Breaks(I, At);
+        Quoted.append(Text.substr(I, At - I));
+        I = At + 1;
+        if (I >= Text.size() || Text[I] != '"') break;
+        Quoted += '"';
         ++I;
-      } else {
-        Quoted = false;
       }
+      const size_t End = NextStop(I);
+      Quoted.append(Text.substr(I, End - I));
+      I = End;
+      Field = Quoted;
+    } else {
+      const size_t End = NextStop(I);
+      Field = Text.substr(I, End - I);
+      I = End;
+    }
+    OnField(Row, Col, Field);
+    if (I >= Text.size()) return Row + 1;
+    if (Text[I] == ',') {
+      ++I;
+      ++Col;
       continue;
     }
-    if (C == '"' && !FieldStarted) {
-      Quoted = FieldStarted = true;
-    } else if (C == ',') {
-      EndField();
-    } else if (C == '\r' || C == '\n') {
-      if (C == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n') ++I;
-      EndRecord();
-    } else {
-      Field += C;
-      FieldStarted = true;
-    }
+    I += Text[I] == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n' ? 2 : 1;
+    ++Line;
+    ++Row;
+    Col = 0;
+    if (I >= Text.size()) return Row;
   }
-  if (FieldStarted || !Field.empty() || !Current.empty()) EndRecord();
-  return Records;
 }
 
-std::string CsvField(const std::string& S) {
-  if (S.find_first_of(",\"\r\n") == std::string::npos) return S;
-  std::string Out = "\"";
-  for (char C : S) Out += C == '"' ? std::string("\"\"") : std::string(1, C);
-  return Out + "\"";
+void AppendCsvField(std::string& Out, std::string_view S) {
+  if (S.find_first_of(",\"\r\n") == std::string_view::npos) {
+    Out.append(S);
+    return;
+  }
+  Out += '"';
+  for (char C : S) {
+    if (C == '"') Out += '"';
+    Out += C;
+  }
+  Out += '"';
 }
-
-// Text of the file is UTF-8 when it decodes cleanly, Windows-1252 otherwise; output goes
-// back in the same encoding.
-struct Encoding {
-  bool Utf8 = true;
-  String Decode(const std::string& S) const { return Utf8 ? Utf8ToString(S) : AnsiToString(S); }
-  std::string Encode(const String& S) const { return Utf8 ? StringToUtf8(S) : StringToAnsi(S); }
-};
 
 // A column given as a 1-based number or, with a header line, as a header name.
-int32_t ColumnIndex(const std::string& Text, const Record* Header) {
-  if (!Text.empty() && Text.find_first_not_of("0123456789") == std::string::npos &&
-      Text.size() < 10)
-    return std::stoi(Text);
+int32_t ColumnIndex(const std::string& Text, const std::vector<std::string>* Header,
+                    size_t Columns) {
+  int64_t N = 0;
+  const auto [End, Err] = std::from_chars(Text.data(), Text.data() + Text.size(), N);
+  if (!Text.empty() && Err == std::errc() && End == Text.data() + Text.size()) {
+    if (N < 1 || N > static_cast<int64_t>(Columns))
+      throw UsageError("no column " + Text + " (the table has " + std::to_string(Columns) +
+                       (Columns == 1 ? " column)" : " columns)"));
+    return static_cast<int32_t>(N);
+  }
   if (Header != nullptr)
     for (size_t I = 0; I < Header->size(); ++I)
       if ((*Header)[I] == Text) return static_cast<int32_t>(I + 1);
   throw UsageError("no column " + Text + (Header ? "" : " (names need --header)"));
 }
 
-void PrintRow(const TStringArray& T, int32_t r, const Encoding& Enc) {
-  std::string Line;
-  for (int32_t c = 1; c <= T.NrOfColumns(); ++c) {
-    if (c > 1) Line += ',';
-    Line += CsvField(Enc.Encode(T.Elem(c, r).ToString()));
+// The cell as a number for --numeric: blanks around dropped, a comma read as a point;
+// false for text that is no number.
+bool CellNumber(std::string_view Cell, double& Value) {
+  const size_t B = Cell.find_first_not_of(' ');
+  if (B == std::string_view::npos) return false;
+  std::string S(Cell.substr(B, Cell.find_last_not_of(' ') - B + 1));
+  std::replace(S.begin(), S.end(), ',', '.');
+  const char* First = S.data() + (S[0] == '+' ? 1 : 0);
+  const auto [End, Err] = std::from_chars(First, S.data() + S.size(), Value);
+  return Err == std::errc() && End == S.data() + S.size();
+}
+
+// Sorts by the numeric value of the key columns: numbers first, in numeric order, then
+// the other cells in the table's text order; rows with equal keys keep their order.
+void SortNumeric(TStringArray& T, int32_t Col, int32_t ColSec, bool Ascending) {
+  struct Key {
+    bool IsNumber;
+    double Number;
+    std::string Text;
+  };
+  auto KeyOf = [&](int32_t c, int32_t r) {
+    Key K{false, 0, {}};
+    if (c < 1) return K;
+    const ShortString Cell = T.Elem(c, r);
+    K.IsNumber = CellNumber(Cell.Bytes(), K.Number);
+    if (!K.IsNumber) {
+      K.Text.assign(Cell.Bytes());
+      for (char& Ch : K.Text)
+        if (Ch >= 'A' && Ch <= 'Z') Ch = static_cast<char>(Ch + 32);
+    }
+    return K;
+  };
+  auto Compare = [](const Key& A, const Key& B) {
+    if (A.IsNumber != B.IsNumber) return A.IsNumber ? -1 : 1;
+    if (A.IsNumber) return A.Number < B.Number ? -1 : A.Number > B.Number ? 1 : 0;
+    return A.Text.compare(B.Text) < 0 ? -1 : A.Text == B.Text ? 0 : 1;
+  };
+  const int32_t Rows = T.NrOfRows();
+  std::vector<std::pair<Key, Key>> Keys;
+  Keys.reserve(static_cast<size_t>(Rows));
+  std::vector<int32_t> Order(static_cast<size_t>(Rows));
+  for (int32_t r = 1; r <= Rows; ++r) {
+    Keys.emplace_back(KeyOf(Col, r), KeyOf(ColSec, r));
+    Order[static_cast<size_t>(r - 1)] = T.SortOrder(r);
   }
-  std::cout << Line << '\n';
+  std::vector<int32_t> Index(static_cast<size_t>(Rows));
+  for (int32_t I = 0; I < Rows; ++I) Index[static_cast<size_t>(I)] = I;
+  std::stable_sort(Index.begin(), Index.end(), [&](int32_t A, int32_t B) {
+    const auto& KA = Keys[static_cast<size_t>(A)];
+    const auto& KB = Keys[static_cast<size_t>(B)];
+    int C = Compare(KA.first, KB.first);
+    if (C == 0) C = Compare(KA.second, KB.second);
+    return Ascending ? C < 0 : C > 0;
+  });
+  for (int32_t I = 0; I < Rows; ++I)
+    T.SetSortOrder(I + 1, Order[static_cast<size_t>(Index[static_cast<size_t>(I)])]);
+}
+
+// Sorts in the table's text order (Windows-1252 characters compared by code after ASCII
+// lower-casing, as TStringArray::Sort compares) by column Col and then ColSec (below 1:
+// none). Unlike Sort's comb sort this is stable: rows with equal keys keep their order,
+// so the output does not depend on how the passes happen to fall.
+void SortText(TStringArray& T, int32_t Col, int32_t ColSec, bool Ascending) {
+  static const auto Weight = [] {
+    std::array<uint16_t, 256> W{};
+    for (int B = 0; B < 256; ++B) {
+      const Char C = AnsiCharToChar(static_cast<uint8_t>(B));
+      W[static_cast<size_t>(B)] = C >= u'A' && C <= u'Z' ? C + 32 : C;
+    }
+    return W;
+  }();
+  const int32_t Rows = T.NrOfRows();
+  const int32_t Keys = ColSec >= 1 ? 2 : 1;
+  // The key texts side by side in one block: row i's key k at Start[i * Keys + k].
+  std::string Texts;
+  std::vector<uint32_t> Start;
+  Start.reserve(static_cast<size_t>(Rows) * Keys + 1);
+  std::vector<int32_t> Physical(static_cast<size_t>(Rows));
+  for (int32_t r = 1; r <= Rows; ++r) {
+    Physical[static_cast<size_t>(r - 1)] = T.SortOrder(r);
+    for (int32_t c : {Col, ColSec}) {
+      if (c == ColSec && Keys == 1) break;
+      Start.push_back(static_cast<uint32_t>(Texts.size()));
+      Texts.append(T.Elem(c, r).Bytes());
+    }
+  }
+  Start.push_back(static_cast<uint32_t>(Texts.size()));
+  auto Key = [&](size_t Index) {
+    return std::string_view(Texts).substr(Start[Index], Start[Index + 1] - Start[Index]);
+  };
+  auto Compare = [&](std::string_view A, std::string_view B) {
+    const size_t N = std::min(A.size(), B.size());
+    for (size_t I = 0; I < N; ++I) {
+      const uint16_t WA = Weight[static_cast<unsigned char>(A[I])];
+      const uint16_t WB = Weight[static_cast<unsigned char>(B[I])];
+      if (WA != WB) return WA < WB ? -1 : 1;
+    }
+    return A.size() < B.size() ? -1 : A.size() > B.size() ? 1 : 0;
+  };
+  std::vector<int32_t> Index(static_cast<size_t>(Rows));
+  for (int32_t I = 0; I < Rows; ++I) Index[static_cast<size_t>(I)] = I;
+  std::stable_sort(Index.begin(), Index.end(), [&](int32_t A, int32_t B) {
+    const size_t KA = static_cast<size_t>(A) * Keys, KB = static_cast<size_t>(B) * Keys;
+    int C = Compare(Key(KA), Key(KB));
+    if (C == 0 && Keys == 2) C = Compare(Key(KA + 1), Key(KB + 1));
+    return Ascending ? C < 0 : C > 0;
+  });
+  for (int32_t I = 0; I < Rows; ++I)
+    T.SetSortOrder(I + 1, Physical[static_cast<size_t>(Index[static_cast<size_t>(I)])]);
+  // Rows are then read in physical order, which keeps the cell lookups in the cache.
+  T.CommitSorting();
+}
+
+struct TableOptions {
+  std::string SortColumns, Find, XmlOut, Encoding;
+  bool Descending, HasHeader, HasFind, Numeric;
+};
+
+// The table read from one input, with its header and how it was decoded.
+struct LoadedTable {
+  TStringArray T;
+  std::vector<std::string> HeaderBytes;  // as in the input
+  std::vector<std::string> HeaderNames;  // as UTF-8, for --sort NAME
+  size_t Columns = 0;
+  size_t Rows = 0;
+  TextEncoding Enc = TextEncoding::Utf8;
+};
+
+// Reads the CSV straight into the table: one pass counts the records and columns, the
+// second stores each field as a cell.
+void LoadTable(const InputBytes& In, const TableOptions& O, LoadedTable& Out) {
+  std::string_view Text = In.View();
+  Out.Enc = ChooseEncoding(O.Encoding, Text);
+  const size_t Skip = Out.Enc == TextEncoding::Utf8 && Text.starts_with(kUtf8Bom) ? 3 : 0;
+  Text.remove_prefix(Skip);
+  const size_t HeaderRows = O.HasHeader ? 1 : 0;
+  size_t Columns = 0;
+  const size_t Records = ParseCsv(Text, In.Name(), [&](size_t, size_t c, std::string_view) {
+    Columns = std::max(Columns, c + 1);
+  });
+  Out.Columns = Columns;
+  Out.Rows = Records > HeaderRows ? Records - HeaderRows : 0;
+  if (Out.Rows > static_cast<size_t>(INT32_MAX) - 1 || Columns > static_cast<size_t>(INT32_MAX))
+    throw InputError(In.Name() + ": too many rows or columns");
+  if (Out.Rows == 0) {
+    ParseCsv(Text, In.Name(),
+             [&](size_t, size_t, std::string_view F) { Out.HeaderBytes.emplace_back(F); });
+    if (!O.HasHeader) Out.HeaderBytes.clear();
+    return;
+  }
+  if (!Out.T.Resize(static_cast<int32_t>(Columns), static_cast<int32_t>(Out.Rows)))
+    throw std::runtime_error("not enough memory for " + std::to_string(Out.Rows) + " rows");
+
+  Progress Bar("reading", static_cast<int64_t>(Text.size()));
+  int64_t Cut = 0, Replaced = 0;
+  size_t LastRow = 0;
+  const char* Base = In.View().data();
+  ParseCsv(Text, In.Name(), [&](size_t r, size_t c, std::string_view F) {
+    if (r < HeaderRows) {
+      Out.HeaderBytes.emplace_back(F);
+      std::string Name;
+      AppendAsUtf8(Name, F, Out.Enc);
+      Out.HeaderNames.push_back(std::move(Name));
+      return;
+    }
+    if (r != LastRow && (r & 0xFFFF) == 0) {
+      // Every 64k rows: the bytes read so far are no longer needed in memory.
+      const size_t At = static_cast<size_t>(F.data() - Base);
+      if (F.data() >= Base && At <= In.View().size()) {
+        In.Release(0, At);
+        Bar.Update(static_cast<int64_t>(At));
+      }
+    }
+    LastRow = r;
+    const auto Row = static_cast<int32_t>(r - HeaderRows + 1), Col = static_cast<int32_t>(c + 1);
+    const bool Ascii = std::all_of(F.begin(), F.end(),
+                                   [](char Ch) { return static_cast<unsigned char>(Ch) < 0x80; });
+    if (Ascii || Out.Enc == TextEncoding::Cp1252) {
+      Cut += F.size() > 255;
+      if (!F.empty()) Out.T.SetString(Col, Row, ShortString::FromBytes(F));
+      return;
+    }
+    const String Cell = Utf8ToString(F);
+    Cut += Cell.size() > 255;
+    const ShortString Stored(Cell);
+    Replaced += std::count(Stored.Bytes().begin(), Stored.Bytes().end(), '?') -
+                std::count(Cell.begin(), Cell.end(), u'?');
+    Out.T.SetString(Col, Row, Stored);
+  });
+  if (Cut > 0) std::cerr << "kyr table: " << Cut << " cell(s) cut to 255 characters\n";
+  if (Replaced > 0)
+    std::cerr
+        << "kyr table: " << Replaced
+        << " character(s) outside Windows-1252 stored as '?' (cells hold Windows-1252 text)\n";
+}
+
+void AppendRow(std::string& Out, const std::vector<std::string_view>& Cells) {
+  for (size_t c = 0; c < Cells.size(); ++c) {
+    if (c > 0) Out += ',';
+    AppendCsvField(Out, Cells[c]);
+  }
+  Out += '\n';
+}
+
+// One row as CSV, in the input's encoding.
+void AppendTableRow(OutputBuffer& Out, const LoadedTable& L, int32_t r) {
+  thread_local std::string S, Cell;
+  S.clear();
+  for (int32_t c = 1; c <= L.T.NrOfColumns(); ++c) {
+    if (c > 1) S += ',';
+    const ShortString Stored = L.T.Elem(c, r);
+    if (L.Enc == TextEncoding::Cp1252) {
+      AppendCsvField(S, Stored.Bytes());
+      continue;
+    }
+    Cell.clear();
+    AppendAsUtf8(Cell, Stored.Bytes(), TextEncoding::Cp1252);
+    AppendCsvField(S, Cell);
+  }
+  S += '\n';
+  Out.Append(S);
 }
 
 int RunTable(const Args& Rest) {
-  const Options Opts(
-      Rest, {{"--sort", true}, {"--desc"}, {"--find", true}, {"--header"}, {"--xml", true}});
-  if (Opts.Positional().size() != 1) throw UsageError("table needs one CSV file");
-  const std::string& File = Opts.Positional()[0];
-  const std::string SortColumns = Opts.Value("--sort"), Find = Opts.Value("--find"),
-                    XmlOut = Opts.Value("--xml");
-  const bool Descending = Opts.Has("--desc"), HasHeader = Opts.Has("--header"),
-             HasFind = Opts.Has("--find");
+  const Options Opts(Rest, {{"--sort", true},
+                            {"--desc"},
+                            {"--numeric"},
+                            {"--find", true},
+                            {"--header"},
+                            {"--xml", true},
+                            {"--encoding", true}});
+  if (Opts.Positional().size() > 1) throw UsageError("table reads one CSV file");
+  const TableOptions O{Opts.Value("--sort"),     Opts.Value("--find"), Opts.Value("--xml"),
+                       Opts.Value("--encoding"), Opts.Has("--desc"),   Opts.Has("--header"),
+                       Opts.Has("--find"),       Opts.Has("--numeric")};
+  if (!O.Encoding.empty()) (void)ChooseEncoding(O.Encoding, {});
+  const std::string Path = InputsOrStdin(Opts.Positional()).front();
 
-  const std::string Bytes = ReadFileBytes(File);
-  Encoding Enc;
-  Enc.Utf8 = StringToUtf8(Utf8ToString(Bytes)) == Bytes;
-  std::vector<Record> Records = ParseCsv(Bytes);
-  Record Header;
-  if (HasHeader && !Records.empty()) {
-    Header = std::move(Records.front());
-    Records.erase(Records.begin());
+  LoadedTable L;
+  {
+    const InputBytes In(Path);
+    LoadTable(In, O, L);
   }
-  size_t Columns = Header.size();
-  for (const Record& R : Records) Columns = std::max(Columns, R.size());
-  if (Records.empty() || Columns == 0) {
-    if (HasHeader && !Header.empty()) std::cout << File << ": header only\n";
-    return 0;
-  }
-
-  TStringArray T;
-  if (!T.Resize(static_cast<int32_t>(Columns), static_cast<int32_t>(Records.size())))
-    throw std::runtime_error("not enough memory for " + std::to_string(Records.size()) + " rows");
-  int64_t Cut = 0;
-  for (size_t r = 0; r < Records.size(); ++r)
-    for (size_t c = 0; c < Records[r].size(); ++c) {
-      const String Cell = Enc.Decode(Records[r][c]);
-      Cut += Cell.size() > 255;
-      T.SetString(static_cast<int32_t>(c + 1), static_cast<int32_t>(r + 1), Cell);
-    }
-  Records.clear();
-  if (Cut > 0) std::cerr << "kyr table: " << Cut << " cell(s) cut to 255 characters\n";
-
-  if (!SortColumns.empty()) {
-    const size_t Comma = SortColumns.find(',');
-    const Record* Names = HasHeader ? &Header : nullptr;
-    const int32_t Col = ColumnIndex(SortColumns.substr(0, Comma), Names);
-    const int32_t ColSec =
-        Comma == std::string::npos ? 0 : ColumnIndex(SortColumns.substr(Comma + 1), Names);
-    Progress Bar("sorting", 100);
-    T.SetOnPercentDone([&Bar](TObject*, int32_t P) { Bar.Update(P); });
-    T.Sort(Col, ColSec, !Descending);
-  }
-
-  if (HasHeader) {
+  OutputBuffer Out;
+  if (O.HasHeader && !L.HeaderBytes.empty()) {
+    std::vector<std::string_view> Cells(L.HeaderBytes.begin(), L.HeaderBytes.end());
     std::string Line;
-    for (size_t c = 0; c < Header.size(); ++c) {
-      if (c > 0) Line += ',';
-      Line += CsvField(Header[c]);
-    }
-    std::cout << Line << '\n';
+    AppendRow(Line, Cells);
+    Out.Append(Line);
   }
-  if (HasFind) {
-    const String Wanted = Enc.Decode(Find);
-    int32_t Hits = 0;
-    for (int32_t From = 1; From <= T.NrOfRows();) {
+  if (L.Rows == 0) {
+    if (!O.SortColumns.empty()) (void)ColumnIndex(O.SortColumns, &L.HeaderNames, L.Columns);
+    if (O.HasFind) std::cerr << "0 matching row(s)\n";
+    return O.HasFind ? 1 : 0;
+  }
+
+  if (!O.SortColumns.empty()) {
+    const size_t Comma = O.SortColumns.find(',');
+    const std::vector<std::string>* Names = O.HasHeader ? &L.HeaderNames : nullptr;
+    const int32_t Col = ColumnIndex(O.SortColumns.substr(0, Comma), Names, L.Columns);
+    const int32_t ColSec = Comma == std::string::npos
+                               ? 0
+                               : ColumnIndex(O.SortColumns.substr(Comma + 1), Names, L.Columns);
+    if (O.Numeric) {
+      SortNumeric(L.T, Col, ColSec, !O.Descending);
+    } else {
+      SortText(L.T, Col, ColSec, !O.Descending);
+    }
+  } else if (O.Numeric) {
+    throw UsageError("--numeric needs --sort");
+  }
+
+  int32_t Hits = 0;
+  if (O.HasFind) {
+    const String Wanted = Utf8ToString(O.Find);
+    for (int32_t From = 1; From <= L.T.NrOfRows();) {
       int32_t Col = 0, Row = 0;
-      if (!T.FindCell(Wanted, false, 1, T.NrOfColumns(), From, T.NrOfRows(), Col, Row)) break;
-      PrintRow(T, Row, Enc);
+      if (!L.T.FindCell(Wanted, false, 1, L.T.NrOfColumns(), From, L.T.NrOfRows(), Col, Row)) break;
+      AppendTableRow(Out, L, Row);
       ++Hits;
       From = Row + 1;
     }
-    std::cerr << Hits << " matching row(s)\n";
   } else {
-    for (int32_t r = 1; r <= T.NrOfRows(); ++r) PrintRow(T, r, Enc);
+    for (int32_t r = 1; r <= L.T.NrOfRows(); ++r) AppendTableRow(Out, L, r);
   }
-  if (!XmlOut.empty()) T.SaveAsXMLFile(Utf8ToString(XmlOut), u"table");
-  return 0;
+  Out.Flush();
+  if (O.HasFind) std::cerr << Hits << " matching row(s)\n";
+  if (!O.XmlOut.empty()) L.T.SaveAsXMLFile(Utf8ToString(O.XmlOut), u"table");
+  return O.HasFind && Hits == 0 ? 1 : 0;
 }
+
+const char* const CsvHelp =
+    "CSV as `kyr table` reads it:\n"
+    "  - fields are separated by commas; records end with CR LF, LF or CR\n"
+    "  - a field that starts with \" is quoted: it runs to the next lone \" and may hold\n"
+    "    commas, line breaks and doubled quotes (\"\" for one \"); a quoted field without\n"
+    "    its closing quote is an error naming the line where it starts\n"
+    "  - an empty line is a row of empty cells; short rows are padded with empty cells\n"
+    "  - a UTF-8 byte order mark at the start is skipped\n"
+    "  - the text is UTF-8 when it is valid UTF-8, Windows-1252 otherwise (--encoding\n"
+    "    chooses); cells hold Windows-1252 text of at most 255 characters, so longer\n"
+    "    cells are cut and other characters become '?' (both are reported)\n"
+    "  - output fields are quoted when they hold a comma, a quote or a line break, in the\n"
+    "    input's encoding";
 
 }  // namespace
 
 [[maybe_unused]] const bool Registered = RegisterCommands({
     {"table",
-     {"table FILE.csv [--header] [--sort COL[,COL2]] [--desc] [--find TEXT] [--xml OUT]",
-      "load a CSV file into a string table, sort it (case-insensitive) or list the rows holding "
-      "TEXT, print CSV; COL is a number or, with --header, a name; --xml also saves the table",
-      RunTable}},
+     {"table [FILE.csv] [--header] [--sort COL[,COL2] [--desc] [--numeric]] [--find TEXT] "
+      "[--xml OUT] [--encoding E]",
+      "load a CSV file into a string table, sort it or list the rows holding TEXT, print CSV",
+      RunTable,
+      std::string("Reads standard input when no FILE (or -) is given.\n\n"
+                  "options:\n"
+                  "  --header        the first record names the columns; it is printed first\n"
+                  "  --sort COL      sort by column COL (a number from 1 or, with --header, a\n"
+                  "                  name), then by COL2; case-insensitive text order\n"
+                  "  --desc          sort in descending order\n"
+                  "  --numeric       sort numbers by value (numbers first, then other text;\n"
+                  "                  equal keys keep their order)\n"
+                  "  --find TEXT     print only the rows with a cell containing TEXT (case\n"
+                  "                  ignored); the count goes to standard error\n"
+                  "  --xml OUT       also save the table in the library's XML form\n"
+                  "  --encoding E    utf-8 or cp1252 (default: detected)\n\n"
+                  "exit status: 0 success, 1 --find found nothing, 2 an error.\n\n") +
+          CsvHelp + "\n\nexample: kyr table --header --sort price --numeric --desc shop.csv"}},
 });
+
+[[maybe_unused]] const bool RegisteredTopics = RegisterTopics({{"csv", CsvHelp}});
 
 }  // namespace kyr_tool

@@ -2,9 +2,12 @@
 // `kyr call NAME ARG...` invokes with text arguments.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,10 +37,18 @@ struct Call {
 };
 
 using CommandTable = std::map<std::string, Command>;
+// Help topics that are not commands (`kyr help patterns`), by name.
+using TopicTable = std::map<std::string, std::string>;
 using CallTable = std::map<std::string, Call>;
 
 // Thrown for bad arguments; main prints it with the command's usage.
 struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Thrown when an input cannot be read or parsed; the message starts with the input's
+// printable name and says why. main prints it after "kyr COMMAND: " and exits with 2.
+struct InputError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
@@ -50,6 +61,10 @@ struct UsageError : std::runtime_error {
 bool RegisterCommands(std::initializer_list<std::pair<const std::string, Command>> Commands);
 // Adds the functions that Fill puts into a table to those `kyr call` knows; returns true.
 bool RegisterCalls(void (*Fill)(CallTable& Calls));
+// Adds help topics (name, text) for `kyr help TOPIC`; returns true.
+bool RegisterTopics(std::initializer_list<std::pair<const std::string, std::string>> Topics);
+// Every registered help topic, by name.
+const TopicTable& AllTopics();
 // Every registered command, by name.
 const CommandTable& AllCommands();
 // Every registered callable function, by name.
@@ -83,7 +98,8 @@ class Options {
 // --- Progress ---------------------------------------------------------------------------
 
 // A progress bar on standard error for long work, drawn only when standard error is a
-// terminal and redrawn at most a few times a second; the destructor clears it.
+// terminal and the work has taken more than a second, redrawn at most a few times a
+// second; the destructor clears it.
 class Progress {
  public:
   Progress(std::string Label, int64_t Total);
@@ -96,6 +112,7 @@ class Progress {
   std::string FLabel;
   int64_t FTotal;
   bool FShown;
+  int64_t FStart;         // steady-clock milliseconds at construction
   int64_t FLastDraw = 0;  // steady-clock milliseconds of the last redraw
   bool FDrawn = false;
 };
@@ -169,5 +186,106 @@ Call MakeCall(std::string Signature, R (*Fn)(A...)) {
 
 // Reads a whole file as bytes; raises KYR_runtime::EFOpenError when it cannot.
 std::string ReadFileBytes(const std::string& Path);
+
+// --- Inputs, encodings and standard output -----------------------------------------
+
+// The whole content of one input: a regular file mapped into memory, or everything read
+// from standard input for "-". A directory, a missing or unreadable file raises
+// InputError with the printable name and the system's reason.
+class InputBytes {
+ public:
+  explicit InputBytes(const std::string& Path);
+  ~InputBytes();
+  InputBytes(const InputBytes&) = delete;
+  InputBytes& operator=(const InputBytes&) = delete;
+  [[nodiscard]] std::string_view View() const { return {FData, FSize}; }
+  // The name for messages and output: the escaped path, or "(standard input)".
+  [[nodiscard]] const std::string& Name() const { return FName; }
+  // Gives the memory of the whole pages within [From, To) back to the system (mapped
+  // files only); reading those bytes again reads them from the file again.
+  void Release(size_t From, size_t To) const;
+
+ private:
+  std::string FName;
+  std::string FRead;  // standard input
+  char* FMap = nullptr;
+  const char* FData = "";
+  size_t FSize = 0;
+};
+
+// The inputs of a filter command: the given paths, or "-" alone when none is given.
+[[nodiscard]] Args InputsOrStdin(const Args& Paths);
+
+// A path as printed in messages and output: valid UTF-8 stays, control characters and
+// bytes that are no part of valid UTF-8 become \xHH; "-" becomes "(standard input)".
+[[nodiscard]] std::string PrintableName(std::string_view Path);
+
+// Prints "kyr COMMAND: MESSAGE" on standard error (after flushing standard output, so
+// that the message follows the data it concerns).
+void ReportError(std::string_view Command, std::string_view Message);
+
+enum class TextEncoding { Utf8, Cp1252 };
+
+// True when Bytes are well-formed UTF-8 (no overlong forms, surrogates or values above
+// U+10FFFF).
+[[nodiscard]] bool IsValidUtf8(std::string_view Bytes);
+// The encoding an --encoding value names ("utf-8", "utf8", "cp1252", "windows-1252");
+// with no value UTF-8 when Bytes are valid UTF-8 and Windows-1252 otherwise.
+[[nodiscard]] TextEncoding ChooseEncoding(const std::string& Value, std::string_view Bytes);
+[[nodiscard]] String DecodeText(std::string_view Bytes, TextEncoding Enc);
+// Bytes of text in Enc as UTF-8; ASCII passes unchanged.
+void AppendAsUtf8(std::string& Out, std::string_view Bytes, TextEncoding Enc);
+
+// Standard output in large blocks: Append (or Reserve and Commit) collects, and every
+// megabyte (and Flush) writes. A failed write raises std::runtime_error with the reason.
+class OutputBuffer {
+ public:
+  OutputBuffer() : FData(new char[kBlock * 2]), FCapacity(kBlock * 2) {}
+  ~OutputBuffer();
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+  void Append(std::string_view S) {
+    char* P = Reserve(S.size());
+    if (!S.empty()) std::memcpy(P, S.data(), S.size());
+    Commit(P + S.size());
+  }
+  // Room for N more bytes; write them from the pointer returned, then Commit their end.
+  char* Reserve(size_t N) {
+    if (FUsed + N > FCapacity) Grow(N);
+    return FData.get() + FUsed;
+  }
+  void Commit(char* End) {
+    FUsed = static_cast<size_t>(End - FData.get());
+    if (FUsed >= kBlock) Flush();
+  }
+  void Flush();
+
+ private:
+  static constexpr size_t kBlock = 1 << 20;
+  void Grow(size_t N);
+  std::unique_ptr<char[]> FData;
+  size_t FCapacity;
+  size_t FUsed = 0;
+};
+
+// A read-only stream over bytes in memory that shows how far it has been read on an
+// optional progress bar.
+class ByteViewStream : public KYR_runtime::TStream {
+ public:
+  explicit ByteViewStream(std::string_view Bytes, Progress* Bar = nullptr)
+      : FBytes(Bytes), FBar(Bar) {}
+  int32_t Read(void* Buffer, int32_t Count) override;
+  int32_t Write(const void*, int32_t) override { return 0; }
+  int64_t Seek(int64_t Offset, KYR_runtime::TSeekOrigin Origin) override;
+
+ private:
+  std::string_view FBytes;
+  Progress* FBar;
+  int64_t FPos = 0;
+};
+
+// Flushes std::cout and stdout; raises std::runtime_error when anything written to
+// them was lost.
+void CheckStdout();
 
 }  // namespace kyr_tool

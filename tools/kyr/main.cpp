@@ -33,11 +33,17 @@ void PrintCommandHelp(const Command& C) {
 }
 
 int RunHelp(const Args& Rest) {
+  if (Rest.size() > 1) throw UsageError("help takes at most one command or topic");
   if (!Rest.empty()) {
-    auto It = AllCommands().find(Rest[0]);
-    if (It == AllCommands().end()) throw UsageError("no help on '" + Rest[0] + "'");
-    PrintCommandHelp(It->second);
-    return 0;
+    if (auto It = AllCommands().find(Rest[0]); It != AllCommands().end()) {
+      PrintCommandHelp(It->second);
+      return 0;
+    }
+    if (auto It = AllTopics().find(Rest[0]); It != AllTopics().end()) {
+      std::cout << It->second << "\n";
+      return 0;
+    }
+    throw UsageError("no help on '" + Rest[0] + "'; `kyr help` lists commands and topics");
   }
   std::cout << "usage: kyr COMMAND [ARG...]   (kyr help COMMAND, kyr COMMAND --help: details)"
                "\n\ncommands:\n";
@@ -49,11 +55,18 @@ int RunHelp(const Args& Rest) {
       std::printf("  %-30s %s\n", C.Usage.c_str(), C.Help.c_str());
     }
   }
+  std::printf("\nhelp topics (kyr help TOPIC):");
+  for (const auto& [Name, Text] : AllTopics()) std::printf(" %s", Name.c_str());
+  std::printf("\n\nexit status: 0 success (or a match), 1 no match, 2 an error\n");
   return 0;
 }
 
 const bool Registered = RegisterCommands({
-    {"help", {"help [COMMAND]", "list the commands, or explain one", RunHelp}},
+    {"help",
+     {"help [COMMAND|TOPIC]", "list the commands, or explain a command or a topic", RunHelp,
+      "Without an argument lists the commands and the help topics. `kyr COMMAND --help`\n"
+      "shows the same as `kyr help COMMAND`.\n\n"
+      "example: kyr help patterns"}},
     {"call",
      {"call FUNCTION ARG...",
       "call a library function with text arguments (`call list` lists them)", RunCall,
@@ -71,6 +84,26 @@ bool AsksForHelp(const Args& Rest) {
   return false;
 }
 
+// Runs the command and checks that everything written to standard output arrived;
+// returns the exit status.
+int RunCommand(const std::string& Name, const Command& C, const Args& Rest) {
+  try {
+    const int Status = AsksForHelp(Rest) ? (PrintCommandHelp(C), 0) : C.Run(Rest);
+    CheckStdout();
+    return Status;
+  } catch (const UsageError& E) {
+    ReportError(Name, E.what());
+    std::cerr << "usage: kyr " << C.Usage << "\n";
+  } catch (const std::exception& E) {
+    ReportError(Name, E.what());
+  }
+  // Whatever was left in the buffers goes now, so that it cannot fail again at exit.
+  std::cout.clear();
+  std::fflush(stdout);
+  std::clearerr(stdout);
+  return 2;
+}
+
 }  // namespace
 }  // namespace kyr_tool
 
@@ -79,27 +112,22 @@ int main(int argc, char** argv) {
   Args All(argv + 1, argv + argc);
   std::string Name = All.empty() ? "help" : All[0];
   if (Name == "--help" || Name == "-h") Name = "help";
+  const Args Rest(All.begin() + (All.empty() ? 0 : 1), All.end());
   if (Name == "--version") {
     std::cout << Version << "\n";
+    try {
+      CheckStdout();
+    } catch (const std::exception& E) {
+      std::cerr << "kyr: " << E.what() << "\n";
+      return 2;
+    }
     return 0;
   }
-  const Args Rest(All.begin() + (All.empty() ? 0 : 1), All.end());
   auto It = AllCommands().find(Name);
   if (It == AllCommands().end()) {
-    std::cerr << "kyr: unknown command '" << Name << "'; `kyr help` lists the commands\n";
+    std::cerr << "kyr: unknown command '" << PrintableName(Name)
+              << "'; `kyr help` lists the commands\n";
     return 2;
   }
-  if (AsksForHelp(Rest)) {
-    PrintCommandHelp(It->second);
-    return 0;
-  }
-  try {
-    return It->second.Run(Rest);
-  } catch (const UsageError& E) {
-    std::cerr << "kyr " << Name << ": " << E.what() << "\nusage: kyr " << It->second.Usage << "\n";
-    return 2;
-  } catch (const std::exception& E) {
-    std::cerr << "kyr " << Name << ": " << E.what() << "\n";
-    return 2;
-  }
+  return RunCommand(Name, It->second, Rest);
 }

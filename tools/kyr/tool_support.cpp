@@ -14,6 +14,11 @@ CommandTable& Commands() {
   return Table;
 }
 
+TopicTable& Topics() {
+  static TopicTable Table;
+  return Table;
+}
+
 CallTable& Calls() {
   static CallTable Table;
   return Table;
@@ -29,6 +34,15 @@ int64_t NowMs() {
 bool RegisterCommands(std::initializer_list<std::pair<const std::string, Command>> List) {
   for (const auto& Entry : List) Commands().insert(Entry);
   return true;
+}
+
+bool RegisterTopics(std::initializer_list<std::pair<const std::string, std::string>> List) {
+  for (const auto& Entry : List) Topics().insert(Entry);
+  return true;
+}
+
+const TopicTable& AllTopics() {
+  return Topics();
 }
 
 bool RegisterCalls(void (*Fill)(CallTable& Calls)) {
@@ -95,7 +109,10 @@ bool StdErrIsTerminal() {
 }
 
 Progress::Progress(std::string Label, int64_t Total)
-    : FLabel(std::move(Label)), FTotal(Total), FShown(Total > 0 && StdErrIsTerminal()) {}
+    : FLabel(std::move(Label)),
+      FTotal(Total),
+      FShown(Total > 0 && StdErrIsTerminal()),
+      FStart(FShown ? NowMs() : 0) {}
 
 Progress::~Progress() {
   if (FDrawn) std::fprintf(stderr, "\r\033[K");
@@ -104,6 +121,7 @@ Progress::~Progress() {
 void Progress::Update(int64_t Done) {
   if (!FShown) return;
   const int64_t Now = NowMs();
+  if (!FDrawn && Now - FStart < 1000) return;
   if (FDrawn && Now - FLastDraw < 200 && Done < FTotal) return;
   FLastDraw = Now;
   FDrawn = true;

@@ -1,0 +1,218 @@
+// The kyr tool run as a user runs it: real files in a temporary directory, standard input
+// and output through the shell, exit codes. And the quick line matcher of `kyr grep`
+// checked against TGrep itself.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <random>
+#include <string>
+
+#include "KYR_stringl_grep.h"
+#include "TempDir.h"
+#include "line_matcher.h"
+
+namespace {
+
+using kyr_test::TempDir;
+
+struct RunResult {
+  int Status;
+  std::string Out;
+  std::string Err;
+};
+
+// Runs `kyr ARGS` in Dir through the shell; standard output and error are captured
+// unless ARGS redirects them (its redirections come later and win).
+RunResult Kyr(const TempDir& Dir, const std::string& ArgsText) {
+  const std::string Command = "cd '" + Dir.Path() + "' && '" KYR_TOOL_PATH "' >" +
+                              Dir.File(".out") + " 2>" + Dir.File(".err") + " " + ArgsText;
+  const int Raw = std::system(Command.c_str());
+  return {WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1, Dir.Read(".out"), Dir.Read(".err")};
+}
+
+TEST(KyrTool, ExitCodesAndStreamsFollowGrep) {
+  TempDir D;
+  D.Write("log.txt", "boot ok\nuser bob failed\r\nlate\rdone\n");
+  const struct {
+    std::string Args;
+    int Status;
+    std::string Out;
+    std::string ErrPart;
+  } Cases[] = {
+      {"grep 'user.*failed' log.txt", 0, "log.txt:2:1-15: user bob failed\n", ""},
+      {"grep done log.txt", 0, "log.txt:4:1-4: done\n", ""},  // CR LF and a lone CR end lines
+      {"grep done < log.txt", 0, "(standard input):4:1-4: done\n", ""},
+      {"grep done - < log.txt", 0, "(standard input):4:1-4: done\n", ""},
+      {"grep zzz log.txt", 1, "", ""},
+      {"grep '[a' log.txt", 2, "", "mismatch of set brackets"},
+      {"grep done . log.txt", 2, "log.txt:4:1-4: done\n", "kyr grep: .: Is a directory"},
+      {"grep done nothere", 2, "", "kyr grep: nothere: No such file or directory"},
+      {"table .", 2, "", "kyr table: .: Is a directory"},
+      {"lines . log.txt", 2, "         3  log.txt\n", "kyr lines: .: Is a directory"},
+      {"lines < log.txt", 0, "3\n", ""},
+      {"grep o log.txt > /dev/full", 2, "", "cannot write standard output"},
+      {"table log.txt > /dev/full", 2, "", "cannot write standard output"},
+      {"--version > /dev/full", 2, "", "cannot write standard output"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Args);
+    const RunResult R = Kyr(D, C.Args);
+    EXPECT_EQ(R.Status, C.Status);
+    EXPECT_EQ(R.Out, C.Out);
+    EXPECT_NE(R.Err.find(C.ErrPart), std::string::npos) << R.Err;
+    if (C.ErrPart.empty()) {
+      EXPECT_EQ(R.Err, "");
+    }
+  }
+}
+
+TEST(KyrTool, NamesWithControlCharactersArePrintedEscaped) {
+  TempDir D;
+  D.Write("a\nb.txt", "x\n");
+  D.Write("c\xff.txt", "x\n");
+  EXPECT_EQ(Kyr(D, "grep x 'a\nb.txt' 'c\xff.txt'").Out,
+            "a\\x0Ab.txt:1:1-1: x\nc\\xFF.txt:1:1-1: x\n");
+  EXPECT_NE(Kyr(D, "lines 'no\tfile'").Err.find("no\\x09file: No such file"), std::string::npos);
+}
+
+TEST(KyrTool, Utf8InputIsReadAsUtf8AndWindows1252AsSuch) {
+  TempDir D;
+  D.Write("utf8.txt", "un caf\xC3\xA9 cr\xC3\xA8me\n");
+  D.Write("ansi.txt", "un caf\xE9 cr\xE8me\n");
+  EXPECT_EQ(Kyr(D, "grep '\xC3\xA9' utf8.txt").Out,
+            "utf8.txt:1:7-7: un caf\xC3\xA9 cr\xC3\xA8me\n");
+  EXPECT_EQ(Kyr(D, "grep 'cr.me' ansi.txt").Out, "ansi.txt:1:9-13: un caf\xC3\xA9 cr\xC3\xA8me\n");
+  EXPECT_EQ(Kyr(D, "grep --encoding cp1252 'caf' utf8.txt").Out,
+            "utf8.txt:1:4-6: un caf\xC3\x83\xC2\xA9 cr\xC3\x83\xC2\xA8me\n");
+  EXPECT_EQ(Kyr(D, "grep --encoding koi8 x utf8.txt").Status, 2);
+}
+
+TEST(KyrTool, TableReportsBadInputAndSortsNumbers) {
+  TempDir D;
+  D.Write("bom.csv", "\xEF\xBB\xBFname,qty\npear,10\nApple,9\nfig,100\n");
+  D.Write("open.csv", "a,b\n\"x,\ny\",2\nc,\"open\nlast,row\n");
+  EXPECT_EQ(Kyr(D, "table --header --sort name bom.csv").Out,
+            "name,qty\nApple,9\nfig,100\npear,10\n");
+  EXPECT_EQ(Kyr(D, "table --header --sort qty --numeric --desc bom.csv").Out,
+            "name,qty\nfig,100\npear,10\nApple,9\n");
+  const RunResult Wide = Kyr(D, "table --sort 3 bom.csv");
+  EXPECT_EQ(Wide.Status, 2);
+  EXPECT_NE(Wide.Err.find("no column 3 (the table has 2 columns)"), std::string::npos);
+  const RunResult Open = Kyr(D, "table open.csv");
+  EXPECT_EQ(Open.Status, 2);
+  EXPECT_NE(Open.Err.find("open.csv: line 4: quoted field without its closing quote"),
+            std::string::npos)
+      << Open.Err;
+  const RunResult Find = Kyr(D, "table --find app - < bom.csv");
+  EXPECT_EQ(Find.Out, "Apple,9\n");
+  EXPECT_EQ(Find.Err, "1 matching row(s)\n");
+  EXPECT_EQ(Kyr(D, "table --find kiwi bom.csv").Status, 1);
+}
+
+TEST(KyrTool, HelpExplainsCommandsAndTopics) {
+  TempDir D;
+  const RunResult Lines = Kyr(D, "lines --help");
+  EXPECT_EQ(Lines.Status, 0);
+  EXPECT_EQ(Lines.Out.rfind("usage: kyr lines", 0), 0u);
+  EXPECT_EQ(Lines.Err, "");
+  for (const char* Topic : {"help patterns", "help csv", "help palettes", "grep --help"}) {
+    const RunResult R = Kyr(D, Topic);
+    EXPECT_EQ(R.Status, 0) << Topic;
+    EXPECT_GT(R.Out.size(), 200u) << Topic;
+  }
+  EXPECT_NE(Kyr(D, "help patterns").Out.find("[a-z]"), std::string::npos);
+  EXPECT_NE(Kyr(D, "help palettes").Out.find("morgenstemning"), std::string::npos);
+  EXPECT_EQ(Kyr(D, "help nosuchthing").Status, 2);
+  // Every command answers --help with its usage; these also show an example.
+  const std::string List = Kyr(D, "help").Out;
+  for (size_t At = List.find("\n  "); At != std::string::npos; At = List.find("\n  ", At + 1)) {
+    const std::string Name = List.substr(At + 3, List.find_first_of(" \n", At + 3) - At - 3);
+    if (Name.empty()) continue;
+    const RunResult R = Kyr(D, Name + " --help");
+    EXPECT_EQ(R.Status, 0) << Name;
+    EXPECT_EQ(R.Out.rfind("usage: kyr " + Name, 0), 0u) << Name;
+  }
+  for (const char* Name : {"grep", "table", "lines", "tags", "find", "color", "colorscale",
+                           "scramble", "descramble", "call", "help"})
+    EXPECT_NE(Kyr(D, std::string(Name) + " --help").Out.find("example"), std::string::npos) << Name;
+}
+
+// All matches on a line as `kyr grep` lists them, through TGrep.
+std::string TGrepPositions(KYR_stringl::TGrep& G, const std::string& Line) {
+  const KYR_runtime::String S = KYR_runtime::Utf8ToString(Line);
+  std::string Out;
+  int32_t Start = 1;
+  for (;;) {
+    G.SetSearchStartPos(Start);
+    int32_t Pos = 0;
+    if (!G.MatchString(S, Pos)) break;
+    Out += std::to_string(Pos) + "-" + std::to_string(G.MatchEndPos()) + ",";
+    Start = std::max({G.MatchEndPos() + 1, Pos + 1, Start + 1});
+    if (Start > static_cast<int32_t>(S.size())) break;
+  }
+  return Out;
+}
+
+// The same through LineMatcher; "gave up" when it hands the line back.
+std::string QuickPositions(kyr_tool::LineMatcher& M, std::string Line, bool Fold) {
+  if (Fold)
+    for (char& C : Line)
+      if (C >= 'A' && C <= 'Z') C = static_cast<char>(C + 32);
+  std::string Out;
+  int32_t Start = 1;
+  const auto L = static_cast<int32_t>(Line.size());
+  for (;;) {
+    int32_t First = 0, Last = 0;
+    const auto R =
+        M.Match(reinterpret_cast<const unsigned char*>(Line.data()), L, Start, First, Last);
+    if (R == kyr_tool::LineMatcher::Result::GaveUp) return "gave up";
+    if (R == kyr_tool::LineMatcher::Result::NoMatch) break;
+    Out += std::to_string(First) + "-" + std::to_string(Last) + ",";
+    Start = std::max({Last + 1, First + 1, Start + 1});
+    if (Start > L) break;
+  }
+  return Out;
+}
+
+// Random patterns of the whole language against random lines: the quick matcher finds
+// exactly the matches TGrep finds, and the literal it asks for stands in every matching
+// line.
+TEST(KyrToolLineMatcher, AgreesWithTGrep) {
+  std::mt19937 Rng(20240611);
+  const std::string PatternChars = "abAB..**++??[]^^$$()\\-";
+  const std::string LineChars = "abAB-.()[]$ ";
+  auto Pick = [&](const std::string& From, size_t MaxLen) {
+    std::string S(Rng() % (MaxLen + 1), ' ');
+    for (char& C : S) C = From[Rng() % From.size()];
+    return S;
+  };
+  int Compared = 0;
+  for (int I = 0; I < 20000; ++I) {
+    KYR_stringl::TGrep G;
+    G.SetStopOnError(false);
+    const bool Fold = Rng() % 2 == 0;
+    G.SetIgnoreCase(Fold);
+    const std::string Pattern = Pick(PatternChars, 7);
+    G.SetRegExp(KYR_runtime::Utf8ToString(Pattern));
+    if (G.LastError() != 0) continue;
+    kyr_tool::LineMatcher M(G);
+    const std::string Needle = KYR_runtime::StringToUtf8(M.RequiredLiteral());
+    for (int K = 0; K < 5; ++K) {
+      const std::string Line = Pick(LineChars, 12);
+      const std::string Expected = TGrepPositions(G, Line);
+      ASSERT_EQ(QuickPositions(M, Line, Fold), Expected)
+          << "pattern \"" << Pattern << "\" line \"" << Line << "\" -i " << Fold;
+      std::string Folded = Line;
+      if (Fold)
+        for (char& C : Folded)
+          if (C >= 'A' && C <= 'Z') C = static_cast<char>(C + 32);
+      if (!Expected.empty()) {
+        ASSERT_NE(Folded.find(Needle), std::string::npos) << Pattern;
+      }
+      ++Compared;
+    }
+  }
+  EXPECT_GT(Compared, 10000);
+}
+
+}  // namespace

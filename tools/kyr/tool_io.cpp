@@ -1,0 +1,257 @@
+// Inputs (files and standard input), text encodings and standard output for the commands.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "kyr_tool.h"
+
+namespace kyr_tool {
+
+using namespace KYR_runtime;
+
+namespace {
+
+constexpr const char* kStdinName = "(standard input)";
+
+[[noreturn]] void FailInput(const std::string& Name, int Errno) {
+  throw InputError(Name + ": " + std::strerror(Errno));
+}
+
+// Length of the valid UTF-8 sequence at P (at most N bytes), or 0 when there is none.
+size_t Utf8SequenceLength(const unsigned char* P, size_t N) {
+  const unsigned char B = P[0];
+  if (B < 0x80) return 1;
+  size_t Len = 0;
+  uint32_t Min = 0;
+  uint32_t Cp = 0;
+  if ((B & 0xE0) == 0xC0) {
+    Len = 2, Min = 0x80, Cp = B & 0x1F;
+  } else if ((B & 0xF0) == 0xE0) {
+    Len = 3, Min = 0x800, Cp = B & 0x0F;
+  } else if ((B & 0xF8) == 0xF0) {
+    Len = 4, Min = 0x10000, Cp = B & 0x07;
+  } else {
+    return 0;
+  }
+  if (Len > N) return 0;
+  for (size_t I = 1; I < Len; ++I) {
+    if ((P[I] & 0xC0) != 0x80) return 0;
+    Cp = (Cp << 6) | (P[I] & 0x3F);
+  }
+  if (Cp < Min || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF)) return 0;
+  return Len;
+}
+
+void AppendHexByte(std::string& Out, unsigned char B) {
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  Out += "\\x";
+  Out += Digits[B >> 4];
+  Out += Digits[B & 15];
+}
+
+}  // namespace
+
+// --- InputBytes ---------------------------------------------------------------------
+
+InputBytes::InputBytes(const std::string& Path) : FName(PrintableName(Path)) {
+  if (Path == "-") {
+    char Buf[1 << 16];
+    for (;;) {
+      const ssize_t N = read(STDIN_FILENO, Buf, sizeof Buf);
+      if (N == 0) break;
+      if (N < 0 && errno == EINTR) continue;
+      if (N < 0) FailInput(FName, errno);
+      FRead.append(Buf, static_cast<size_t>(N));
+    }
+    FData = FRead.data();
+    FSize = FRead.size();
+    return;
+  }
+  const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) FailInput(FName, errno);
+  struct stat St {};
+  if (fstat(Fd, &St) != 0) {
+    const int E = errno;
+    close(Fd);
+    FailInput(FName, E);
+  }
+  if (S_ISDIR(St.st_mode)) {
+    close(Fd);
+    FailInput(FName, EISDIR);
+  }
+  if (S_ISREG(St.st_mode) && St.st_size > 0) {
+    void* Map = mmap(nullptr, static_cast<size_t>(St.st_size), PROT_READ, MAP_PRIVATE, Fd, 0);
+    if (Map != MAP_FAILED) {
+      close(Fd);
+      madvise(Map, static_cast<size_t>(St.st_size), MADV_SEQUENTIAL);
+      FMap = static_cast<char*>(Map);
+      FData = FMap;
+      FSize = static_cast<size_t>(St.st_size);
+      return;
+    }
+  }
+  // Pipes, devices and files that cannot be mapped are read.
+  char Buf[1 << 16];
+  for (;;) {
+    const ssize_t N = read(Fd, Buf, sizeof Buf);
+    if (N == 0) break;
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) {
+      const int E = errno;
+      close(Fd);
+      FailInput(FName, E);
+    }
+    FRead.append(Buf, static_cast<size_t>(N));
+  }
+  close(Fd);
+  FData = FRead.data();
+  FSize = FRead.size();
+}
+
+InputBytes::~InputBytes() {
+  if (FMap != nullptr) munmap(FMap, FSize);
+}
+
+void InputBytes::Release(size_t From, size_t To) const {
+  if (FMap == nullptr) return;
+  const size_t Page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t Begin = (From + Page - 1) / Page * Page;
+  const size_t End = std::min(To, FSize) / Page * Page;
+  if (Begin < End) madvise(FMap + Begin, End - Begin, MADV_DONTNEED);
+}
+
+Args InputsOrStdin(const Args& Paths) {
+  return Paths.empty() ? Args{"-"} : Paths;
+}
+
+std::string PrintableName(std::string_view Path) {
+  if (Path == "-") return kStdinName;
+  std::string Out;
+  const auto* P = reinterpret_cast<const unsigned char*>(Path.data());
+  for (size_t I = 0; I < Path.size();) {
+    const size_t Len = Utf8SequenceLength(P + I, Path.size() - I);
+    const bool Control = Len == 1 ? (P[I] < 0x20 || P[I] == 0x7F)
+                                  : Len == 2 && P[I] == 0xC2 && P[I + 1] < 0xA0;  // C1 controls
+    if (Len == 0 || Control) {
+      for (size_t K = 0; K < std::max<size_t>(Len, 1); ++K) AppendHexByte(Out, P[I + K]);
+      I += std::max<size_t>(Len, 1);
+      continue;
+    }
+    Out.append(Path.substr(I, Len));
+    I += Len;
+  }
+  return Out;
+}
+
+void ReportError(std::string_view Command, std::string_view Message) {
+  std::cout.flush();
+  std::fflush(stdout);
+  std::cerr << "kyr " << Command << ": " << Message << "\n";
+}
+
+// --- Encodings ----------------------------------------------------------------------
+
+bool IsValidUtf8(std::string_view Bytes) {
+  const auto* P = reinterpret_cast<const unsigned char*>(Bytes.data());
+  const size_t N = Bytes.size();
+  size_t I = 0;
+  while (I < N) {
+    // ASCII runs go eight bytes at a time.
+    while (I + 8 <= N) {
+      uint64_t W;
+      std::memcpy(&W, P + I, 8);
+      if (W & 0x8080808080808080ull) break;
+      I += 8;
+    }
+    if (I >= N) break;
+    if (P[I] < 0x80) {
+      ++I;
+      continue;
+    }
+    const size_t Len = Utf8SequenceLength(P + I, N - I);
+    if (Len == 0) return false;
+    I += Len;
+  }
+  return true;
+}
+
+TextEncoding ChooseEncoding(const std::string& Value, std::string_view Bytes) {
+  if (Value == "utf-8" || Value == "utf8" || Value == "UTF-8") return TextEncoding::Utf8;
+  if (Value == "cp1252" || Value == "windows-1252") return TextEncoding::Cp1252;
+  if (!Value.empty()) throw UsageError("unknown encoding '" + Value + "' (utf-8 or cp1252)");
+  return IsValidUtf8(Bytes) ? TextEncoding::Utf8 : TextEncoding::Cp1252;
+}
+
+String DecodeText(std::string_view Bytes, TextEncoding Enc) {
+  return Enc == TextEncoding::Utf8 ? Utf8ToString(Bytes) : AnsiToString(Bytes);
+}
+
+void AppendAsUtf8(std::string& Out, std::string_view Bytes, TextEncoding Enc) {
+  const bool Ascii = std::all_of(Bytes.begin(), Bytes.end(),
+                                 [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+  if (Ascii || (Enc == TextEncoding::Utf8 && IsValidUtf8(Bytes))) {
+    Out.append(Bytes);
+    return;
+  }
+  Out += StringToUtf8(DecodeText(Bytes, Enc));
+}
+
+// --- ByteViewStream -----------------------------------------------------------------
+
+int32_t ByteViewStream::Read(void* Buffer, int32_t Count) {
+  const int64_t Left = static_cast<int64_t>(FBytes.size()) - FPos;
+  const int64_t N = std::clamp<int64_t>(Count, 0, std::max<int64_t>(Left, 0));
+  if (N > 0) std::memcpy(Buffer, FBytes.data() + FPos, static_cast<size_t>(N));
+  FPos += N;
+  if (FBar != nullptr) FBar->Update(FPos);
+  return static_cast<int32_t>(N);
+}
+
+int64_t ByteViewStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+  const int64_t Base = Origin == soBeginning ? 0
+                       : Origin == soCurrent ? FPos
+                                             : static_cast<int64_t>(FBytes.size());
+  FPos = std::max<int64_t>(Base + Offset, 0);
+  return FPos;
+}
+
+// --- Standard output ------------------------------------------------------------------
+
+OutputBuffer::~OutputBuffer() {
+  // Errors surface in CheckStdout, which main calls at the end.
+  if (FUsed > 0) std::fwrite(FData.get(), 1, FUsed, stdout);
+}
+
+void OutputBuffer::Grow(size_t N) {
+  Flush();
+  if (N <= FCapacity) return;
+  FData.reset(new char[N]);
+  FCapacity = N;
+}
+
+void OutputBuffer::Flush() {
+  if (FUsed == 0) return;
+  const size_t Size = FUsed;
+  FUsed = 0;
+  if (std::fwrite(FData.get(), 1, Size, stdout) != Size)
+    throw std::runtime_error(std::string("cannot write standard output: ") + std::strerror(errno));
+}
+
+void CheckStdout() {
+  errno = 0;
+  std::cout.flush();
+  const bool Failed = std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout.good();
+  const int Error = errno;
+  if (Failed)
+    throw std::runtime_error(std::string("cannot write standard output") +
+                             (Error != 0 ? std::string(": ") + std::strerror(Error) : ""));
+}
+
+}  // namespace kyr_tool
