@@ -5,7 +5,7 @@
 
 #include "KYR_kyrcolors_array.h"
 #include "KYR_kyrcolors_palettes.h"
-#include "kyrcolors_internal.h"
+#include "internal/color_parts.h"
 
 namespace KYR_kyrcolors {
 
@@ -71,10 +71,10 @@ void TColorArray::FillByInterpolation(int32_t Levels, std::span<const TColor> Co
       C = Colors[0];  // one key colour: every element is that colour, as given
     } else if (idx < 0) {
       // Before the first key colour: as at its own position (fraction 0).
-      C = internal::InterpolateColorExt(Colors[0], Colors[1], 0);
+      C = detail::InterpolateColorExt(Colors[0], Colors[1], 0);
     } else {
       const size_t k = static_cast<size_t>(std::min(idx, h - 1));
-      C = internal::InterpolateColorExt(Colors[k], Colors[k + 1], frac);
+      C = detail::InterpolateColorExt(Colors[k], Colors[k + 1], frac);
     }
     FColArray[static_cast<size_t>(i - 1)] = C;
   }

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "KYR_kyrcolors_array.h"
-#include "kyrcolors_internal.h"
+#include "internal/color_parts.h"
 
 namespace KYR_kyrcolors {
 
@@ -35,13 +35,15 @@ bool TColorArray::WriteToOpenTextFile(TextFile& F, int32_t First, int32_t Last) 
 }
 
 bool TColorArray::StoreOnFile(int32_t First, int32_t Last, const String& FileName) const {
-  IOCheckingOff NoChecks;
+  // An error code the caller left pending cannot fail the save, and stays pending.
+  LocalIOResult NoChecks;
   TextFile F;
   AssignFile(F, FileName);
-  Rewrite(F);
+  // The old file is replaced only when all of the new one is written: a failed write,
+  // sync or rename leaves it as it was (CloseFile then discards the new contents).
+  RewriteAtomic(F);
   if (IOFailed()) return false;
   bool Ok = WriteToOpenTextFile(F, First, Last);
-  // Closing writes the buffered rest of the file, so its failure loses data too.
   CloseFile(F);
   if (IOFailed()) Ok = false;
   return Ok;
@@ -70,13 +72,17 @@ bool TColorArray::ReadFromOpenTextFile(TextFile& F, bool AdjustSize) {
   // array are kept; the buffer grows with the lines actually present, never with the
   // numbers of a damaged header.
   std::vector<TColor> Values;
-  for (int64_t Ix = First; Ix <= Last; ++Ix) {
+  int64_t Lines = 0;
+  for (int64_t Ix = First; Ix <= Last; ++Ix, ++Lines) {
     const bool AtEnd = Eof(F);
     if (IOFailed() || AtEnd) return false;
     const String Line = ReadLn(F);
     if (IOFailed()) return false;
-    if (Ix >= 1) Values.push_back(internal::ScanHexColor(Line));
+    if (Ix >= 1) Values.push_back(detail::ScanHexColor(Line));
   }
+  // A file pays with its lines for the colours it makes the array grow to.
+  if (NewSize > FNColors && NewSize > std::max<int64_t>(FileColorsFree, FileColorsPerLine * Lines))
+    return false;
 
   if (AdjustSize) Resize(Last);
   int32_t Ix = std::max(First, 1);

@@ -5,14 +5,14 @@
 
 #include "KYR_kyrcolors_models.h"
 #include "KYR_stringl_utils.h"
-#include "kyrcolors_internal.h"
+#include "internal/color_parts.h"
 
 namespace KYR_kyrcolors {
 
-using internal::BlueOf;
-using internal::ComposeColor;
-using internal::GreenOf;
-using internal::RedOf;
+using detail::BlueOf;
+using detail::ComposeColor;
+using detail::GreenOf;
+using detail::RedOf;
 
 namespace {
 
@@ -35,7 +35,7 @@ int32_t ToInt32(int64_t V) {
 
 }  // namespace
 
-TColor internal::InterpolateColorExt(TColor A, TColor B, Extended t) {
+TColor detail::InterpolateColorExt(TColor A, TColor B, Extended t) {
   t = ClampUnit(t, 1);
   auto Mix = [t](Extended a, Extended b) { return Trunc(a + (b - a) * t); };
   return ComposeColor(Mix(RedOf(A), RedOf(B)), Mix(GreenOf(A), GreenOf(B)),
@@ -43,7 +43,7 @@ TColor internal::InterpolateColorExt(TColor A, TColor B, Extended t) {
 }
 
 TColor InterpolateColor(TColor A, TColor B, double t) {
-  return internal::InterpolateColorExt(A, B, t);
+  return detail::InterpolateColorExt(A, B, t);
 }
 
 TColor Interpolate3Colors(TColor A, TColor B, TColor C, double t) {
@@ -72,7 +72,7 @@ String ColorToHexStr(TColor Color) {
   return IntToHex(static_cast<uint32_t>(Color), 8);
 }
 
-TColor internal::ScanHexColor(const String& S) {
+TColor detail::ScanHexColor(const String& S) {
   size_t I = (!S.empty() && S[0] == u'$') ? 1 : 0;
   while (I < S.size() && S[I] == u' ') ++I;
   uint32_t Value = 0;
@@ -85,7 +85,7 @@ TColor internal::ScanHexColor(const String& S) {
 }
 
 TColor HexStrToColor(const String& S) {
-  return internal::ScanHexColor(KYR_stringl::StripLTBlanks(S));
+  return detail::ScanHexColor(KYR_stringl::StripLTBlanks(S));
 }
 
 void HSItoRGB(double H, double S, double I, int32_t& R, int32_t& G, int32_t& B) {

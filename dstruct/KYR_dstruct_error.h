@@ -1,7 +1,7 @@
 // The exception class of the data-structure module.
 #pragma once
 
-#include "KYR_kyrbase.h"
+#include "KYR_kyrbase_core.h"
 
 namespace KYR_dstruct {
 

@@ -49,11 +49,13 @@
 // bytes per row (sort index, attribute), 25 per column, and 4 per row for every column
 // that receives a text. The reader stages what it reads in memory proportional to the
 // file and builds the table only at the closing tag, and only when those arrays take at
-// most XMLMemoryFloor (16 MiB) plus XMLMemoryPerByte (64) bytes per byte of the table's
-// elements in the file; a table that would take more counts as damaged (false, table
-// unchanged). So a table of up to about 1.8 million rows with one column of texts always
-// loads, and a larger one when its file holds roughly a cell for every 200 rows.
-// Saving refuses a table that could not be loaded again this way.
+// most XMLMemoryFloor (16 MiB) plus XMLMemoryPerByte (64) bytes per byte the file pays:
+// 20 for each non-empty cell plus its text, 20 for each non-zero attribute, 80 for the
+// rest (the last element for a place counts). A table that would take more counts as
+// damaged (false, table unchanged). So a table of up to about 1.8 million rows with one
+// column of texts always loads, and a larger one when its file holds roughly a cell for
+// every 150 rows. Saving counts the same way and refuses a table that could not be
+// loaded again.
 #pragma once
 
 #include <array>
@@ -273,8 +275,8 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
   // Bytes of the arrays of a table of Cols columns and RowCapacity rows in which
   // TextColumns columns hold texts (the pool not counted).
   static int64_t XMLFootprint(int32_t Cols, int64_t RowCapacity, int64_t TextColumns);
-  // The most those arrays may take for a table whose elements took BytesRead bytes.
-  static int64_t XMLMemoryBudget(int64_t BytesRead);
+  // The most those arrays may take for a table whose file counts PaidBytes.
+  static int64_t XMLMemoryBudget(int64_t PaidBytes);
   // A column's references: empty (no text in the column) or FRAllocated entries.
   using TColumnRefs = std::vector<uint32_t>;
 

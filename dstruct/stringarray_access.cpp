@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "KYR_dstruct_stringarray.h"
+#include "internal/stringarray_pool.h"
 #include "KYR_stringl_utils.h"
 
 namespace KYR_dstruct {

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "KYR_dstruct_stringarray.h"
+#include "internal/stringarray_pool.h"
 
 namespace KYR_dstruct {
 

@@ -3,14 +3,15 @@
 #include <new>
 
 #include "KYR_dstruct_stringarray.h"
-#include "stringarray_text.h"
+#include "internal/stringarray_pool.h"
+#include "internal/stringarray_text.h"
 
 namespace KYR_dstruct {
 
-using stringarray_detail::AnsiChars;
-using stringarray_detail::CompareThrough;
-using stringarray_detail::ConvertThrough;
-using stringarray_detail::FoldedAnsiChars;
+using detail::AnsiChars;
+using detail::CompareThrough;
+using detail::ConvertThrough;
+using detail::FoldedAnsiChars;
 
 namespace {
 

@@ -6,11 +6,12 @@
 #include <new>
 
 #include "KYR_dstruct_stringarray.h"
-#include "stringarray_text.h"
+#include "internal/stringarray_pool.h"
+#include "internal/stringarray_text.h"
 
 namespace KYR_dstruct {
 
-namespace stringarray_detail {
+namespace detail {
 
 const std::array<Char, 256>& AnsiChars() {
   static const std::array<Char, 256> Table = [] {
@@ -30,7 +31,7 @@ const std::array<Char, 256>& FoldedAnsiChars() {
   return Table;
 }
 
-}  // namespace stringarray_detail
+}  // namespace detail
 
 namespace {
 

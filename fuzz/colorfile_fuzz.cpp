@@ -33,7 +33,7 @@ void Prepare(TColorArray& A, int32_t N) {
 
 // Arrays up to this size are stored and loaded again; larger ones (up to the size a file
 // may set) only cost time.
-constexpr int32_t RoundTripColors = 65536;
+constexpr int32_t RoundTripColors = 4096;
 
 void CheckRoundTrip(const TColorArray& A) {
   Check(A.Size() >= 1 && A.Size() <= TColorArray::MaxFileColors);

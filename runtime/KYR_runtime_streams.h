@@ -127,10 +127,12 @@ class TFileStream : public TStream {
   void Flush() override;
   [[nodiscard]] const String& FileName() const { return FFileName; }
   [[nodiscard]] int32_t Handle() const { return FHandle; }
-  // False for a file that cannot seek (a pipe, a FIFO, a terminal, a socket): on such a
-  // stream only the bytes still in the read-ahead buffer can be sought back to. The
-  // stream readers of KYR_streams ask, so as never to read further ahead than that.
-  [[nodiscard]] bool CanSeek();
+  // Reads up to Count bytes without going past the read-ahead buffer: the bytes the
+  // buffer still holds, or, when it is used up, what one read of the system refills it
+  // with. Everything one call delivered can be sought back over within the buffer, also
+  // on a file that cannot seek (a pipe, a FIFO, a terminal): the stream readers of
+  // KYR_streams read ahead this way. Returns 0 at the end; raises as Read does.
+  int32_t ReadBuffered(void* Buffer, int32_t Count);
 
  protected:
   // A stream on a descriptor a derived class has opened for writing (and for reading
@@ -162,7 +164,6 @@ class TFileStream : public TStream {
   bool FCanRead = false;
   bool FCanWrite = false;
   int FWriteFailure = 0;
-  int8_t FCanSeek = -1;  // unknown until CanSeek asks the system
 };
 
 // A file stream that replaces a file as a whole, or not at all: it writes to a new

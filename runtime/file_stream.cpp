@@ -68,11 +68,6 @@ TFileStream::~TFileStream() {
   if (Err != 0) IORecord(ErrnoToIOCode(Err, ioDiskWriteError), FFileName, Err);
 }
 
-bool TFileStream::CanSeek() {
-  if (FCanSeek < 0) FCanSeek = FHandle >= 0 && sys::Seek(FHandle, 0, sys::SeekCur) >= 0;
-  return FCanSeek != 0;
-}
-
 int32_t TFileStream::ReleaseHandle() {
   FDirty = 0;
   FBufPos = FBufLen = 0;
@@ -156,6 +151,26 @@ int32_t TFileStream::Read(void* Buffer, int32_t Count) {
     }
   }
   return Done;
+}
+
+int32_t TFileStream::ReadBuffered(void* Buffer, int32_t Count) {
+  CheckOpen();
+  if (Count <= 0 || !FCanRead) return 0;
+  Flush();
+  if (FBufPos == FBufLen) {
+    FBufPos = FBufLen = 0;
+    const int64_t N = sys::Read(FHandle, FBuffer.data(), StreamBufferSize);
+    if (N < 0)
+      throw EReadError(u"Cannot read from file " + Quoted(FFileName) +
+                       SystemReason(static_cast<int>(-N)));
+    if (N == 0) return 0;
+    FFilePos += N;
+    FBufLen = static_cast<int32_t>(N);
+  }
+  const int32_t Take = std::min(Count, FBufLen - FBufPos);
+  std::memcpy(Buffer, FBuffer.data() + FBufPos, static_cast<size_t>(Take));
+  FBufPos += Take;
+  return Take;
 }
 
 int32_t TFileStream::Write(const void* Buffer, int32_t Count) {

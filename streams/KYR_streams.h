@@ -11,3 +11,4 @@
 #include "KYR_streams_primitives.h"
 #include "KYR_streams_scan.h"
 #include "KYR_streams_tags.h"
+#include "KYR_streams_textnum.h"

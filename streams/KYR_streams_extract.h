@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "KYR_kyrbase.h"
+#include "KYR_kyrbase_core.h"
 
 namespace KYR_streams {
 
@@ -25,7 +25,9 @@ bool ScanStreamForXMLTag(TStream& Stream, const String& TagName, String& Attribu
 // before that tag. The stream is left at the tag's "<", ready for ReadNextTagInStream, and
 // TagIndex is set to the tag's index in TagList. Comments and other tags are part of the
 // text returned. When no listed tag comes, TagIndex is -1, the whole rest is returned and
-// the stream is at its end. The stream must be able to seek back.
+// the stream is at its end. The tag is given back by seeking: on a stream that cannot
+// seek (a pipe) this works while the tag is still in the stream's buffer, and otherwise
+// raises EStreamError instead of losing the tag.
 String ReadStreamUntilTagList(TStream& Stream, const std::vector<String>& TagList,
                               int32_t& TagIndex);
 

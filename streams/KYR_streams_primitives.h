@@ -3,14 +3,17 @@
 //
 // The readers leave the stream right after the last byte they used, exactly as if they
 // read one byte per Read call. Memory and string streams are read in place; file streams
-// are read in larger pieces and the position is set back with one Seek; streams of any
-// other class are read one byte per Read call, so they need not be able to seek (except
-// in ReadStreamUntil, which reads ahead and seeks back).
+// are read in larger pieces that never go past the stream's own buffer, and the position
+// is set back within it with one Seek, so that on a file that cannot seek (a pipe, a
+// FIFO, /dev/stdin) nothing is read that could not be given back and the results are
+// those of the same bytes in a regular file. Streams of any other class are read one
+// byte per Read call, so they need not be able to seek (except in ReadStreamUntil, which
+// reads ahead and seeks back; a stream that cannot do that makes it raise EStreamError).
 #pragma once
 
 #include <cstdint>
 
-#include "KYR_kyrbase.h"
+#include "KYR_kyrbase_core.h"
 
 namespace KYR_streams {
 

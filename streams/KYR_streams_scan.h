@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "KYR_kyrbase.h"
+#include "KYR_kyrbase_core.h"
 
 namespace KYR_streams {
 

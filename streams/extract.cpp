@@ -65,7 +65,7 @@ String ReadStreamUntilTagList(TStream& Stream, const std::vector<String>& TagLis
                               int32_t& TagIndex) {
   TagIndex = -1;
   const std::vector<String> Folded = FoldedNames(TagList);
-  TByteSource Bytes(Stream, true);
+  TByteSource Bytes(Stream, detail::TReadAhead::Seeking);
   TStreamChars In(Bytes);
   std::string Read;
   In.SetRecord(&Read, TStreamChars::TRecordMode::All);
@@ -84,7 +84,7 @@ String ReadStreamUntilTagList(TStream& Stream, const std::vector<String>& TagLis
 
 int32_t ExtractFromStream(TStream& Source, TMemoryStream& Dest, const TStringList& TagNames) {
   const std::vector<String> Folded = FoldedNames(TagNames);
-  TByteSource Bytes(Source);
+  TByteSource Bytes(Source, detail::TReadAhead::ToEnd);
   TStreamChars In(Bytes);
   std::string Element;  // the current tag from its "<"
   In.SetRecord(&Element, TStreamChars::TRecordMode::FromTag);

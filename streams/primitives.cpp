@@ -231,7 +231,7 @@ double ReadDoubleFromStream(TStream& Stream, bool& Error) {
 
 String StreamAsString(TStream& Stream) {
   String S;
-  TByteSource In(Stream, false, 64 * 1024);
+  TByteSource In(Stream, detail::TReadAhead::ToEnd, 64 * 1024);
   S.reserve(static_cast<size_t>(In.RemainingHint()));
   detail::AdviseLargeString(S);
   for (auto W = In.Window(); !W.empty(); W = In.Window()) {
@@ -244,7 +244,7 @@ String StreamAsString(TStream& Stream) {
 
 int32_t CountLinesInStream(TStream& Stream) {
   int64_t Count = 0;
-  TByteSource In(Stream, false, 64 * 1024);
+  TByteSource In(Stream, detail::TReadAhead::ToEnd, 64 * 1024);
   for (auto W = In.Window(); !W.empty(); W = In.Window()) {
     Count += static_cast<int64_t>(detail::CountByte(W.data(), W.size(), 10));
     In.Consume(W.size());
@@ -279,7 +279,7 @@ String ReadStreamUntil(TStream& Stream, const String& SearchText, int32_t& Statu
   const size_t M = Pattern.size();
   std::string Read;    // raw bytes consumed so far
   std::string Folded;  // the same, ASCII-folded
-  TByteSource In(Stream, true);
+  TByteSource In(Stream, detail::TReadAhead::Seeking);
   // A memory stream offers all its bytes at once; take them in growing blocks so that a
   // match near the start costs little.
   size_t Block = 256;

@@ -24,25 +24,32 @@ TStreamClass ClassOf(const TStream& Stream) {
 
 }  // namespace
 
-TByteSource::TByteSource(TStream& Stream, bool MayReadAhead, int32_t InitialChunk)
+TByteSource::TByteSource(TStream& Stream, TReadAhead Mode, int32_t InitialChunk)
     : FStream(Stream), FChunk(std::clamp(InitialChunk, 1, MaxChunk)) {
-  const TStreamClass Class = ClassOf(Stream);
-  if (Class == TStreamClass::Memory) {
-    FKind = TKind::Memory;
-    auto& M = static_cast<TMemoryStream&>(Stream);
-    FStart = M.Position();
-    int64_t Size = M.Size();
-    if (FStart < Size) {
-      FCur = M.Memory() + FStart;
-      FEnd = M.Memory() + Size;
-      FFetched = Size - FStart;
+  switch (ClassOf(Stream)) {
+    case TStreamClass::Memory: {
+      FKind = TKind::Memory;
+      auto& M = static_cast<TMemoryStream&>(Stream);
+      FStart = M.Position();
+      int64_t Size = M.Size();
+      if (FStart < Size) {
+        FCur = M.Memory() + FStart;
+        FEnd = M.Memory() + Size;
+        FFetched = Size - FStart;
+      }
+      return;
     }
-  } else if (Class == TStreamClass::File || MayReadAhead) {
-    FKind = TKind::Chunked;
-  } else {
-    FKind = TKind::Bytewise;
-    FChunk = 1;
+    case TStreamClass::File:
+      // Chunks that stay within the stream's buffer can always be given back, also on a
+      // pipe; a reader that consumes everything needs no such care.
+      FKind = TKind::Chunked;
+      FFile = Mode == TReadAhead::ToEnd ? nullptr : static_cast<TFileStream*>(&Stream);
+      break;
+    case TStreamClass::Other:
+      FKind = Mode == TReadAhead::Seeking ? TKind::Chunked : TKind::Bytewise;
+      break;
   }
+  if (FKind == TKind::Bytewise) FChunk = 1;
 }
 
 TByteSource::~TByteSource() {
@@ -62,7 +69,7 @@ bool TByteSource::Refill() {
     if (FBuffer.size() < static_cast<size_t>(FChunk)) FBuffer.resize(static_cast<size_t>(FChunk));
     Buffer = FBuffer.data();
   }
-  int32_t N = FStream.Read(Buffer, FChunk);
+  int32_t N = FFile ? FFile->ReadBuffered(Buffer, FChunk) : FStream.Read(Buffer, FChunk);
   if (N <= 0) {
     FCur = FEnd = Buffer;
     return false;
@@ -95,8 +102,12 @@ void TByteSource::FinishAt(int64_t Offset) {
     if (Offset > 0) FStream.SetPosition(FStart + Offset);
     return;
   }
-  int64_t Back = FFetched - Offset;
-  if (Back > 0) FStream.Seek(-Back, soCurrent);
+  const int64_t Back = FFetched - Offset;
+  if (Back <= 0) return;
+  const int64_t Here = FStream.Position();
+  if (FStream.Seek(-Back, soCurrent) != Here - Back)
+    throw EStreamError(u"The stream cannot seek back over the " + IntToStr(Back) +
+                       u" bytes read ahead of the reader");
 }
 
 }  // namespace KYR_streams::detail

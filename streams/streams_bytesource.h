@@ -2,11 +2,16 @@
 //
 // The functions of this module are specified as reading one byte per Read call and
 // leaving the stream right after the last byte they used. TByteSource gives them the
-// same observable result at memory speed:
+// same observable result at memory speed, and never reads further ahead than it can give
+// back:
 // - the runtime's memory and string streams are read in place, and the position is set
 //   once at the end;
-// - file streams, and any stream when the caller repositions anyway, are read in growing
-//   chunks, and the bytes read ahead are given back with one relative Seek at the end;
+// - file streams are read in growing chunks that never go past the stream's own buffer
+//   (TFileStream::ReadBuffered), and the bytes read ahead are given back with one
+//   relative Seek within that buffer at the end, so this works on a pipe, a FIFO or
+//   /dev/stdin as on a regular file; a reader that consumes everything reads plainly;
+// - any stream when the caller repositions anyway is read in growing chunks and sought
+//   back at the end;
 // - any other stream is read one byte per Read call, exactly as specified, since it may
 //   not be able to seek.
 #pragma once
@@ -22,12 +27,23 @@ namespace KYR_streams::detail {
 
 using namespace KYR_runtime;
 
+// How far a reader may read ahead of the bytes it consumes.
+enum class TReadAhead {
+  // Only as far as the stream can give back.
+  Exact,
+  // The reader consumes everything up to the end of the stream, so nothing is given
+  // back and a file stream may be read past its buffer.
+  ToEnd,
+  // The reader gives bytes back itself (FinishAt before the last byte consumed), so a
+  // stream of unknown class is read in chunks as well and sought back at the end.
+  Seeking,
+};
+
 class TByteSource {
  public:
-  // Chunked reads start at InitialChunk bytes and double up to MaxChunk. With
-  // MayReadAhead, a stream of unknown kind is read in chunks as well; the caller then
-  // accepts that Finish seeks on it.
-  explicit TByteSource(TStream& Stream, bool MayReadAhead = false, int32_t InitialChunk = 256);
+  // Chunked reads start at InitialChunk bytes and double up to MaxChunk.
+  explicit TByteSource(TStream& Stream, TReadAhead Mode = TReadAhead::Exact,
+                       int32_t InitialChunk = 256);
   ~TByteSource();
   TByteSource(const TByteSource&) = delete;
   TByteSource& operator=(const TByteSource&) = delete;
@@ -52,7 +68,9 @@ class TByteSource {
   // Leaves the stream right after the last consumed byte.
   void Finish() { FinishAt(Consumed()); }
   // Leaves the stream at Offset bytes after where it was at construction; Offset must
-  // not exceed Consumed(). Needs a seekable stream unless Offset == Consumed().
+  // not exceed Consumed(). Giving back more than the last window needs a stream that
+  // can seek back over it: when the stream does not arrive where it should (a pipe whose
+  // buffer no longer holds the bytes), raises EStreamError rather than lose them.
   void FinishAt(int64_t Offset);
 
  private:
@@ -60,6 +78,8 @@ class TByteSource {
   bool Refill();
 
   TStream& FStream;
+  // A file stream whose bytes may have to be given back: read within its buffer.
+  TFileStream* FFile = nullptr;
   TKind FKind;
   const uint8_t* FCur = nullptr;
   const uint8_t* FEnd = nullptr;

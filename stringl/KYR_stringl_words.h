@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "KYR_kyrbase.h"
+#include "KYR_kyrbase_core.h"
 
 namespace KYR_stringl {
 
@@ -22,7 +22,7 @@ class TCharSet {
   constexpr TCharSet(std::initializer_list<uint8_t> Codes) {
     for (uint8_t C : Codes) Include(C);
   }
-  constexpr bool Contains(Char C) const {
+  [[nodiscard]] constexpr bool Contains(Char C) const {
     return C <= 255 && ((FBits[C >> 6] >> (C & 63)) & 1) != 0;
   }
   constexpr void Include(uint8_t C) { FBits[C >> 6] |= uint64_t{1} << (C & 63); }
@@ -39,17 +39,19 @@ inline constexpr TCharSet DefaultWordSeps{0,  10, 13, 32, 34, 35, 37, 39, 40, 41
                                           45, 46, 47, 58, 59, 60, 61, 62, 91, 92, 93, 123, 125};
 
 // The process-wide word separators, read on every call of CountWords and
-// ExtractWordFromString. Writable; change it only while no word routine runs.
+// ExtractWordFromString. Writable and not synchronised: any number of threads may run the
+// word routines at once, but a change of WordSeps must happen while no other thread runs
+// them or reads the set (for example once at start-up).
 extern TCharSet WordSeps;
 
 // The number of words of two or more characters that are ended by a separator. A word
 // that runs to the end of S without a separator after it is not counted ("abc" gives 0,
 // "abc " gives 1).
-int32_t CountWords(const String& S);
+[[nodiscard]] int32_t CountWords(const String& S);
 
 // The word around position Pos (1-based): the run of word characters that holds Pos, or
 // the separator at Pos itself as a one-character string; empty when Pos is outside S.
-String ExtractWordFromString(const String& S, int32_t Pos);
+[[nodiscard]] String ExtractWordFromString(const String& S, int32_t Pos);
 // As above; also reports the word's first and last position (both Pos for a separator,
 // both 0 when Pos is outside S).
 String ExtractWordFromString(const String& S, int32_t Pos, int32_t& WordStart, int32_t& WordEnd);
@@ -60,7 +62,7 @@ String ExtractWordFromString(const String& S, int32_t Pos, int32_t& WordStart, i
 // Index, beyond the last field, and for a field that begins with the delimiter (compared
 // without regard to case). Both texts end at their first NUL character. With an empty
 // Delim the whole of S is field 0 and there are no other fields.
-String ExtractSubString(const String& S, int32_t Index, const String& Delim);
+[[nodiscard]] String ExtractSubString(const String& S, int32_t Index, const String& Delim);
 
 using TOpenStringArray = std::vector<String>;
 
@@ -86,14 +88,22 @@ String ReadLnString(const String& S, int32_t& Pos, bool& EndReached, int32_t Mod
 // The seed InitScramble receives when the library loads.
 inline constexpr int32_t DefaultScrambleSeed = 4711;
 
-// Rebuilds the process-wide scrambling tables from Seed. Sets RandSeed to Seed and draws
-// from the runtime's generator, so every later user of Random sees the change.
+// Rebuilds the process-wide scrambling tables from Seed. The tables are those the
+// runtime's generator gives when seeded with Seed and drawn from; they are built from a
+// generator state of InitScramble's own, so Random running on another thread meanwhile
+// cannot change them. At the end RandSeed is set to the state those draws reach, so every
+// later user of Random sees the change.
+//
+// Threads: the tables (one pair for the process) are not synchronised. Scramble and
+// DeScramble may run on any number of threads at once; InitScramble must not run while
+// another thread scrambles, descrambles or uses the runtime's generator (RandSeed is
+// written without a lock).
 void InitScramble(int32_t Seed);
 // Replaces each character (codes 0..255) by its encoding-table entry. Characters above
 // 255 are cut to their low 8 bits first.
-String Scramble(const String& S);
+[[nodiscard]] String Scramble(const String& S);
 // The inverse of Scramble with the same tables.
-String DeScramble(const String& S);
+[[nodiscard]] String DeScramble(const String& S);
 
 // Load-time work of this module: InitScramble(DefaultScrambleSeed).
 void InitializeModule();
@@ -118,7 +128,8 @@ bool ParseQuotedName(Char Ch, Char Quote, String& Name, TQuotedStrState& State);
 // blanks included, and a doubled Quote inside stands for one Quote. With a blank as Sep,
 // a run of blanks separates once: ExtractParam("cp  \"my file\" b", 1, ' ', '"', "")
 // gives "my file".
-String ExtractParam(const String& S, int32_t Index, Char Sep, Char Quote, const String& Default);
+[[nodiscard]] String ExtractParam(const String& S, int32_t Index, Char Sep, Char Quote,
+                                  const String& Default);
 
 // --- Uuencoding --------------------------------------------------------------------------
 
@@ -126,12 +137,12 @@ String ExtractParam(const String& S, int32_t Index, Char Sep, Char Quote, const 
 // bytes, at most 45), then four characters per three bytes, each 32 + six bits, with "`"
 // for 0; the last line is the zero-length line "`". Characters above 255 are encoded as
 // their Windows-1252 byte ("?" outside it).
-String UUEncodeStr(const String& S);
+[[nodiscard]] String UUEncodeStr(const String& S);
 // The bytes of uuencoded lines as characters 0..255. Lines may end with CR LF, LF or CR;
 // empty lines, a "begin" line and what follows an "end" or zero-length line are ignored.
 // Characters missing at the end of a short line count as 0, excess characters are
 // ignored, and each character contributes its low six bits after subtracting 32.
-String UUDecodeStr(const String& S);
+[[nodiscard]] String UUDecodeStr(const String& S);
 
 // --- Text coordinates and tags -----------------------------------------------------------
 

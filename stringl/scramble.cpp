@@ -1,5 +1,6 @@
 // The character-permutation scrambler.
 #include <array>
+#include <cstdint>
 
 #include "KYR_stringl_words.h"
 
@@ -18,18 +19,30 @@ String MapThrough(const String& S, const std::array<uint8_t, 256>& Table) {
 
 }  // namespace
 
+// The tables come from a generator state of their own, stepped exactly like the runtime's
+// (RandSeed = RandSeed * 134775813 + 1, Random(n) = high 32 bits of RandSeed * n), so a
+// seed gives the same tables as drawing from the runtime's generator, and another thread
+// drawing random numbers meanwhile cannot disturb them. The state reached is stored in
+// RandSeed at the end, as if the draws had been made from it.
 void InitScramble(int32_t Seed) {
-  RandSeed = static_cast<uint32_t>(Seed);
-  EncodeTable.fill(0);
-  DecodeTable.fill(0);
+  uint32_t State = static_cast<uint32_t>(Seed);
+  auto Draw255 = [&State] {
+    State = State * 134775813u + 1u;
+    return static_cast<int>((uint64_t{State} * 255u) >> 32);
+  };
+  std::array<uint8_t, 256> Encode{};
+  std::array<uint8_t, 256> Decode{};
   for (int I = 1; I <= 255; ++I) {
     int A = 0;
     do {
-      A = Random(255) + 1;
-    } while (DecodeTable[A] != 0);
-    EncodeTable[I] = static_cast<uint8_t>(A);
-    DecodeTable[A] = static_cast<uint8_t>(I);
+      A = Draw255() + 1;
+    } while (Decode[A] != 0);
+    Encode[I] = static_cast<uint8_t>(A);
+    Decode[A] = static_cast<uint8_t>(I);
   }
+  EncodeTable = Encode;
+  DecodeTable = Decode;
+  RandSeed = State;
 }
 
 String Scramble(const String& S) {

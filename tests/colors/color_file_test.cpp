@@ -1,8 +1,10 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
 #include "KYR_kyrcolors.h"
 #include "TempDir.h"
 
@@ -121,6 +123,23 @@ TEST(ColorFile, WriteErrorIsReported) {
   ExpectCleanIOState();
 }
 
+// A save that cannot be completed (here: a file-size limit) gives false and leaves the
+// old file as it was, with no temporary file left behind.
+TEST(ColorFile, AFailedSaveLeavesTheOldFile) {
+  kyr_test::TempDir Dir;
+  Dir.Write("scale.txt", "1 1\r\n00000001\r\n");
+  Watched W(20000);  // about 200 KB of text
+  {
+    kyr_test::FileSizeLimit Limit(100000);
+    EXPECT_FALSE(W.A.StoreOnFile(1, 20000, Dir.FileS("scale.txt")));
+  }
+  ExpectCleanIOState();
+  EXPECT_EQ(Dir.Read("scale.txt"), "1 1\r\n00000001\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 TEST(ColorFile, ElementLinesAreScannedAsHexadecimal) {
   kyr_test::TempDir Dir;
   Dir.Write("lines.txt",
@@ -159,19 +178,27 @@ TEST(ColorFile, ReadingIntoASmallerArray) {
   EXPECT_TRUE(Kept.A.LoadFromFile(Dir.FileS("empty_range.txt"), true));
   EXPECT_EQ(Kept.Colors(), (std::vector<TColor>{1, 2, 3}));
 
-  // A file may hold only the end of a scale; the largest size it can set.
-  static_assert(TColorArray::MaxFileColors == 16777216);
-  Dir.Write("tail.txt", "16777216 16777216\r\n000000AA\r\n");
-  Watched Largest(3);
-  EXPECT_TRUE(Largest.A.LoadFromFile(Dir.FileS("tail.txt"), true));
-  EXPECT_EQ(Largest.A.Size(), TColorArray::MaxFileColors);
-  EXPECT_EQ(Largest.A.GetColorElem(2), 2u);
-  EXPECT_EQ(Largest.A.GetColorElem(TColorArray::MaxFileColors), 0xAAu);
+  // A file may hold only the end of a scale: it may set a size of FileColorsFree colours
+  // whatever it holds, and more when it holds at least a quarter of the lines.
+  Dir.Write("tail.txt", "65536 65536\r\n000000AA\r\n");
+  Watched Tail(3);
+  EXPECT_TRUE(Tail.A.LoadFromFile(Dir.FileS("tail.txt"), true));
+  EXPECT_EQ(Tail.A.Size(), TColorArray::FileColorsFree);
+  EXPECT_EQ(Tail.A.GetColorElem(2), 2u);
+  EXPECT_EQ(Tail.A.GetColorElem(65536), 0xAAu);
+  std::string Quarter = "300001 400000\r\n";
+  for (int I = 0; I < 100000; ++I) Quarter += "000000BB\r\n";
+  Dir.Write("quarter.txt", Quarter);
+  Watched Large(3);
+  EXPECT_TRUE(Large.A.LoadFromFile(Dir.FileS("quarter.txt"), true));
+  EXPECT_EQ(Large.A.Size(), 400000);
+  EXPECT_EQ(Large.A.GetColorElem(300000), 0u);
+  EXPECT_EQ(Large.A.GetColorElem(300001), 0xBBu);
 }
 
 TEST(ColorFile, DamagedFilesChangeNothing) {
   kyr_test::TempDir Dir;
-  const char* Damaged[] = {
+  const std::string Damaged[] = {
       "",                                 // no header
       "\r\n\r\n",                         // no header
       "abc 5\r\n00000001\r\n",            // text instead of numbers
@@ -183,8 +210,13 @@ TEST(ColorFile, DamagedFilesChangeNothing) {
       "2147483647 2147483647\r\n00000011\r\n",  // one line, but a size of gigabytes
       "90000000 80000000\r\n",                  // no lines, the same
       "16777217 16777217\r\n00000011\r\n",      // just above MaxFileColors
+      // Sizes the lines do not pay for: 64 MiB or just above the free size from one line,
+      // 70000 colours from 10000 lines.
+      "16777216 16777216\r\n00000011\r\n",
+      "65537 65537\r\n00000011\r\n",
+      "60001 70000\r\n" + std::string(10000, '\n'),
   };
-  for (const char* Text : Damaged) {
+  for (const std::string& Text : Damaged) {
     for (bool Adjust : {false, true}) {
       Dir.Write("damaged.txt", Text);
       Watched W(4);

@@ -2,8 +2,10 @@
 // several tables in one file, and damaged files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "FileSizeLimit.h"
 #include "KYR_dstruct.h"
 #include "TempDir.h"
 
@@ -221,7 +223,8 @@ TEST(StringArrayXml, DeclaredDimensionsBeyondTheLimitsAreRejected) {
     int64_t Rows;
     bool Accepted;
   } const Cases[] = {
-      {1, Dim, true},          // the most rows
+      {1, 1 << 20, true},      // a million rows for one cell: within the memory budget
+      {1, Dim, false},         // the most rows, but 144 MB of arrays for one cell
       {1, Dim + 1, false},     // one row too many
       {Dim + 1, 1, false},     // one column too many
       {1, 2000000000, false},  // gigabytes
@@ -263,9 +266,38 @@ TEST(StringArrayXml, TablesBeyondTheReadersLimitsAreNotSaved) {
   ASSERT_TRUE(T.Resize(1, TStringArray::MaxXMLDimension + 1));
   EXPECT_THROW(T.SaveAsXMLFile(Dir.FileS("old.xml"), u"d"), EKYRDStructError);
   EXPECT_EQ(Dir.Read("old.xml"), "previous content") << "the file is not truncated";
+  // Within the dimensions, but the arrays of an empty table of 2^24 rows would take more
+  // memory than its file pays for when read.
   ASSERT_TRUE(T.Resize(1, TStringArray::MaxXMLDimension));
-  T.SaveAsXMLFile(Dir.FileS("ok.xml"), u"d");
-  TStringArray Back;
-  EXPECT_TRUE(Back.LoadFromXMLFile(Dir.FileS("ok.xml"), u"d"));
-  EXPECT_EQ(Back.NrOfRows(), TStringArray::MaxXMLDimension);
+  EXPECT_THROW(T.SaveAsXMLFile(Dir.FileS("old.xml"), u"d"), EKYRDStructError);
+  EXPECT_EQ(Dir.Read("old.xml"), "previous content");
+  // What can be saved loads again: an empty table of a million rows, and a larger one
+  // whose cells pay for its rows.
+  for (int32_t Rows : {1 << 20, 1 << 22}) {
+    ASSERT_TRUE(T.Resize(1, Rows));
+    if (Rows > 1 << 20)
+      for (int32_t r = 1; r <= Rows; r += 150) Put(T, 1, r, "x");
+    T.SaveAsXMLFile(Dir.FileS("ok.xml"), u"d");
+    TStringArray Back;
+    EXPECT_TRUE(Back.LoadFromXMLFile(Dir.FileS("ok.xml"), u"d"));
+    EXPECT_EQ(Back.NrOfRows(), Rows);
+  }
+}
+
+// A save that cannot be completed (here: a file-size limit) raises the runtime's I/O error
+// and leaves the old file as it was, with no temporary file left behind.
+TEST(StringArrayXml, AFailedSaveLeavesTheOldFile) {
+  kyr_test::TempDir Dir;
+  Dir.Write("old.xml", "previous content");
+  TStringArray T;
+  ASSERT_TRUE(T.Resize(1, 5000));
+  for (int32_t r = 1; r <= 5000; ++r) Put(T, 1, r, std::string(100, 'x'));  // about 650 KB
+  {
+    kyr_test::FileSizeLimit Limit(100000);
+    EXPECT_THROW(T.SaveAsXMLFile(Dir.FileS("old.xml"), u"d"), KYR_runtime::EInOutError);
+  }
+  EXPECT_EQ(Dir.Read("old.xml"), "previous content");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }

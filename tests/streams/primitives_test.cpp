@@ -119,14 +119,14 @@ TEST(ReadLnStream, LongLinesAcrossChunks) {
     EXPECT_TRUE(End);
 
     // Reading into one reused buffer gives the same lines; the buffer is cleared first.
-    S->SetPosition(0);
+    auto Again = MakeStream(Kind, Bytes, Dir);
     String Line = u"stale";
-    ReadLnStream(*S, Line, End, 0);
+    ReadLnStream(*Again, Line, End, 0);
     EXPECT_EQ(Line, String(100000, u'x'));
-    ReadLnStream(*S, Line, End, 0);
+    ReadLnStream(*Again, Line, End, 0);
     EXPECT_EQ(Line, String(300, u'y'));
-    EXPECT_EQ(S->Position(), 100303);
-    ReadLnStream(*S, Line, End, 0);
+    EXPECT_EQ(Again->Position(), 100303);
+    ReadLnStream(*Again, Line, End, 0);
     EXPECT_EQ(Line, u"z");
     EXPECT_TRUE(End);
   }
@@ -255,7 +255,7 @@ TEST(StreamAsString, RestOfTheStream) {
   for (auto Kind : AllKinds) {
     SCOPED_TRACE(KindName(Kind));
     auto S = MakeStream(Kind, Bytes, Dir);
-    S->SetPosition(1);
+    streams_test::Skip(*S, 1);
     EXPECT_EQ(StreamAsString(*S), Latin1(Bytes.substr(1)));
     EXPECT_EQ(S->Position(), static_cast<int64_t>(Bytes.size()));
     EXPECT_EQ(StreamAsString(*S), u"");
@@ -279,7 +279,7 @@ TEST(CountLinesInStream, CountsLineFeedsFromThePosition) {
     for (auto Kind : AllKinds) {
       SCOPED_TRACE(::testing::Message() << KindName(Kind) << " size " << C.Bytes.size());
       auto S = MakeStream(Kind, C.Bytes, Dir);
-      S->SetPosition(C.From);
+      streams_test::Skip(*S, C.From);
       EXPECT_EQ(CountLinesInStream(*S), C.Lines);
       EXPECT_EQ(S->Position(), static_cast<int64_t>(C.Bytes.size()));
     }
@@ -298,9 +298,9 @@ TEST(FindInStream, StopsRightAfterTheByte) {
     EXPECT_EQ(S->Position(), 71002);
     EXPECT_FALSE(FindInStream(*S, 'X'));
     EXPECT_EQ(S->Position(), static_cast<int64_t>(Bytes.size()));
-    S->SetPosition(0);
-    EXPECT_FALSE(FindInStream(*S, 0));
-    EXPECT_EQ(S->Position(), static_cast<int64_t>(Bytes.size()));
+    auto Again = MakeStream(Kind, Bytes, Dir);
+    EXPECT_FALSE(FindInStream(*Again, 0));
+    EXPECT_EQ(Again->Position(), static_cast<int64_t>(Bytes.size()));
   }
 }
 
@@ -356,10 +356,10 @@ TEST(ReadStreamUntil, RepeatedCallsWalkTheStream) {
 }
 
 // A position past the end of the data reads nothing and stays where it is, whatever the
-// kind of stream.
+// kind of stream that can be positioned there.
 TEST(Readers, StartedPastTheEnd) {
   kyr_test::TempDir Dir;
-  for (auto Kind : AllKinds) {
+  for (auto Kind : streams_test::SeekableKinds) {
     SCOPED_TRACE(KindName(Kind));
     auto S = MakeStream(Kind, "12\n", Dir);
     S->SetPosition(5);
