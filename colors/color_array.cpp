@@ -1,9 +1,10 @@
 // TColorArray: storage, element access, filling, searching and copying.
+#include "KYR_kyrcolors_array.h"
+
 #include <algorithm>
 #include <new>
 #include <stdexcept>
 
-#include "KYR_kyrcolors_array.h"
 #include "KYR_kyrcolors_palettes.h"
 #include "internal/color_parts.h"
 

@@ -4,9 +4,10 @@
 // File errors never escape these functions: they run with I/O checking off and turn
 // every pending error code into their Boolean result, so no code is left pending for
 // the caller's next file operation.
+#include "KYR_kyrcolors_array.h"
+
 #include <algorithm>
 
-#include "KYR_kyrcolors_array.h"
 #include "internal/color_parts.h"
 
 namespace KYR_kyrcolors {
@@ -24,7 +25,7 @@ bool TColorArray::WriteToOpenTextFile(TextFile& F, int32_t First, int32_t Last) 
   if (First > Last) std::swap(First, Last);
   First = std::max(First, 1);
   Last = std::min(Last, FNColors);
-  IOCheckingOff NoChecks;
+  LocalIOResult NoChecks;
   WriteLn(F, IntToStr(First) + u" " + IntToStr(Last));
   if (IOFailed()) return false;
   for (int32_t Ix = First; Ix <= Last; ++Ix) {
@@ -50,7 +51,7 @@ bool TColorArray::StoreOnFile(int32_t First, int32_t Last, const String& FileNam
 }
 
 bool TColorArray::ReadFromOpenTextFile(TextFile& F, bool AdjustSize) {
-  IOCheckingOff NoChecks;
+  LocalIOResult NoChecks;
   int32_t First = 0;
   int32_t Last = 0;
   Read(F, First);
@@ -92,7 +93,7 @@ bool TColorArray::ReadFromOpenTextFile(TextFile& F, bool AdjustSize) {
 }
 
 bool TColorArray::LoadFromFile(const String& FileName, bool AdjustSize) {
-  IOCheckingOff NoChecks;
+  LocalIOResult NoChecks;
   TextFile F;
   AssignFile(F, FileName);
   Reset(F);

@@ -1,9 +1,10 @@
 // Colour conversions: mixing, channel operations, hexadecimal text, HSI, CMY(K), grey,
 // distance, spectral and random colours. Intermediate values are extended precision.
+#include "KYR_kyrcolors_models.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "KYR_kyrcolors_models.h"
 #include "KYR_stringl_utils.h"
 #include "internal/color_parts.h"
 

@@ -1,10 +1,10 @@
 // TStringAccu: the list of distinct strings and their counts.
+#include "KYR_dstruct_accu.h"
+
 #include <algorithm>
 #include <limits>
 #include <new>
 #include <stdexcept>
-
-#include "KYR_dstruct_accu.h"
 
 namespace KYR_dstruct {
 

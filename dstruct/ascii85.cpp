@@ -1,10 +1,11 @@
 // ASCII85 encoding and decoding between streams, read and written in blocks.
+#include "KYR_dstruct_checksums.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "KYR_dstruct_checksums.h"
-#include "streams_bytesource.h"
+#include "streams/internal/bytesource.h"
 
 namespace KYR_dstruct {
 

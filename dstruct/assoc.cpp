@@ -1,10 +1,11 @@
 // TAssocArray: entries, lookup and resolution (the XML form is in assoc_xml.cpp).
+#include "KYR_dstruct_assoc.h"
+
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <utility>
 
-#include "KYR_dstruct_assoc.h"
 #include "KYR_streams_textnum.h"
 
 namespace KYR_dstruct {

@@ -4,6 +4,8 @@
 // a raw "<", so no entry can look like one), then reads the elements with the tag reader
 // of KYR_streams up to the closing tag. The entries go into a scratch array that replaces
 // the entries only at the end, so a damaged stream leaves the array as it was.
+#include "KYR_dstruct_assoc.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -14,8 +16,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "KYR_dstruct_assoc.h"
 #include "KYR_streams_tags.h"
+#include "internal/xml_text.h"
 
 namespace KYR_dstruct {
 
@@ -65,105 +67,9 @@ bool KindOf(const String& Name, uint16_t& Type) {
 
 // --- Escaping --------------------------------------------------------------------------
 
-// Appends S to Out as ASCII: markup characters as entities, printable ASCII as it is,
-// everything else as a decimal reference to its code point.
+// Appends S to Out escaped (all ASCII, so each character is one byte).
 void AppendEscaped(const String& S, std::string& Out) {
-  for (size_t I = 0; I < S.size(); ++I) {
-    const Char C = S[I];
-    switch (C) {
-      case u'<':
-        Out += "&lt;";
-        continue;
-      case u'>':
-        Out += "&gt;";
-        continue;
-      case u'&':
-        Out += "&amp;";
-        continue;
-      case u'"':
-        Out += "&quot;";
-        continue;
-      default:
-        break;
-    }
-    if (C >= 32 && C <= 126) {
-      Out += static_cast<char>(C);
-      continue;
-    }
-    uint32_t Code = C;
-    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < S.size() && S[I + 1] >= 0xDC00 &&
-        S[I + 1] <= 0xDFFF) {
-      Code = 0x10000 + ((C - 0xD800) << 10) + (S[I + 1] - 0xDC00);
-      ++I;
-    }
-    Out += "&#" + std::to_string(Code) + ";";
-  }
-}
-
-// Appends the character(s) of a reference ("#233", "#xE9") to Out; false when malformed.
-bool AppendReference(std::u16string_view Ref, String& Out) {
-  if (Ref.size() < 2 || Ref[0] != u'#') return false;
-  const bool Hex = Ref[1] == u'x' || Ref[1] == u'X';
-  const size_t First = Hex ? 2 : 1;
-  if (First >= Ref.size()) return false;
-  uint32_t Code = 0;
-  for (size_t I = First; I < Ref.size(); ++I) {
-    const Char C = Ref[I];
-    uint32_t Digit;
-    if (C >= u'0' && C <= u'9')
-      Digit = C - u'0';
-    else if (Hex && C >= u'a' && C <= u'f')
-      Digit = C - u'a' + 10;
-    else if (Hex && C >= u'A' && C <= u'F')
-      Digit = C - u'A' + 10;
-    else
-      return false;
-    Code = Code * (Hex ? 16 : 10) + Digit;
-    if (Code > 0x10FFFF) return false;
-  }
-  if (Code <= 0xFFFF) {
-    Out += static_cast<Char>(Code);
-    return true;
-  }
-  Code -= 0x10000;
-  Out += static_cast<Char>(0xD800 + (Code >> 10));
-  Out += static_cast<Char>(0xDC00 + (Code & 0x3FF));
-  return true;
-}
-
-// How unescaped characters 128..255 are taken: as the bytes of a stream (Windows-1252)
-// or as characters a caller passed in.
-enum class TRaw { Bytes, Chars };
-
-// Reverses AppendEscaped into Out; false for a raw "<" or a malformed entity.
-bool Unescape(const String& S, TRaw Raw, String& Out) {
-  Out.clear();
-  for (size_t I = 0; I < S.size(); ++I) {
-    const Char C = S[I];
-    if (C == u'<') return false;
-    if (C != u'&') {
-      const bool Byte = Raw == TRaw::Bytes && C >= 128 && C <= 255;
-      Out += Byte ? AnsiCharToChar(static_cast<uint8_t>(C)) : C;
-      continue;
-    }
-    const size_t End = S.find(u';', I + 1);
-    if (End == String::npos || End - I > 12) return false;
-    const std::u16string_view Name = std::u16string_view(S).substr(I + 1, End - I - 1);
-    if (Name == u"lt")
-      Out += u'<';
-    else if (Name == u"gt")
-      Out += u'>';
-    else if (Name == u"amp")
-      Out += u'&';
-    else if (Name == u"quot")
-      Out += u'"';
-    else if (Name == u"apos")
-      Out += u'\'';
-    else if (!AppendReference(Name, Out))
-      return false;
-    I = End;
-  }
-  return true;
+  for (const Char C : detail::EscapeXmlText(S)) Out += static_cast<char>(C);
 }
 
 // --- Numbers -----------------------------------------------------------------------------
@@ -275,7 +181,7 @@ bool ParseValue(uint16_t Type, const String& Content, Variant& Out) {
     }
     default: {
       String S;
-      if (!Unescape(Content, TRaw::Bytes, S)) return false;
+      if (!detail::UnescapeXmlText(Content, detail::TRawChars::AnsiBytes, S)) return false;
       Out = Variant(S);
       return true;
     }
@@ -358,7 +264,8 @@ bool FindOpening(TStream& Stream, const String& ID) {
     if (Attributes.find_first_not_of(u' ') != String::npos &&
         !FindAttribute(Attributes, u"id", Value))
       continue;
-    if (Unescape(Value, TRaw::Bytes, Found) && Found == ID) return true;
+    if (detail::UnescapeXmlText(Value, detail::TRawChars::AnsiBytes, Found) && Found == ID)
+      return true;
   }
 }
 
@@ -427,7 +334,8 @@ bool TAssocArray::ReadFromXMLStream(TStream& InStream, const String& DataID) {
       Variant Value;
       if (Declared < 0 || Scratch.FNEntries >= Declared) return false;
       if (!FindAttribute(E.Attributes, u"type", Text) || !KindOf(Text, Type)) return false;
-      if (!FindAttribute(E.Attributes, u"key", Text) || !Unescape(Text, TRaw::Bytes, Key))
+      if (!FindAttribute(E.Attributes, u"key", Text) ||
+          !detail::UnescapeXmlText(Text, detail::TRawChars::AnsiBytes, Key))
         return false;
       if (!ParseValue(Type, E.Content, Value) || !Seen.insert(Folded(Key)).second) return false;
       Scratch.Append(std::move(Key), std::move(Value));
@@ -459,7 +367,8 @@ int32_t TAssocArray::AddXMLAttributes(const String& Attributes) {
     if (Code == KYR_streams::xaNothingLeft) break;
     if (Code != KYR_streams::xaRead || Name.empty()) return -1;
     std::pair<String, String> Pair;
-    if (!Unescape(Name, TRaw::Chars, Pair.first) || !Unescape(Value, TRaw::Chars, Pair.second))
+    if (!detail::UnescapeXmlText(Name, detail::TRawChars::AsIs, Pair.first) ||
+        !detail::UnescapeXmlText(Value, detail::TRawChars::AsIs, Pair.second))
       return -1;
     Pairs.push_back(std::move(Pair));
   }

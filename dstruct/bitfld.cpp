@@ -1,12 +1,13 @@
 // TBitFld: storage, single bits, counting, searching, listing, random filling, combining
 // and copying.
+#include "KYR_dstruct_bitfld.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 
-#include "KYR_dstruct_bitfld.h"
 #include "internal/dstruct_logicop.h"
 
 namespace KYR_dstruct {

@@ -1,9 +1,10 @@
 // TByteMatrix: storage, bytes and bits, filling, mirroring, combining and copying.
+#include "KYR_dstruct_bytematrix.h"
+
 #include <algorithm>
 #include <new>
 #include <stdexcept>
 
-#include "KYR_dstruct_bytematrix.h"
 #include "internal/dstruct_logicop.h"
 
 namespace KYR_dstruct {

@@ -1,9 +1,10 @@
 // Combinations, permutations and the nearest array value.
+#include "KYR_dstruct_combinatorics.h"
+
 #include <algorithm>
 #include <bitset>
 #include <cmath>
 
-#include "KYR_dstruct_combinatorics.h"
 #include "KYR_univconst.h"
 
 namespace KYR_dstruct {

@@ -1,9 +1,10 @@
 // CRC-16 and CRC-32: tables, the byte steps, the portable slicing-by-16 path, the choice
 // of the fastest path, and the CRC of a file.
+#include "KYR_dstruct_checksums.h"
+
 #include <algorithm>
 #include <vector>
 
-#include "KYR_dstruct_checksums.h"
 #include "internal/dstruct_crc.h"
 
 namespace KYR_dstruct {
@@ -193,8 +194,8 @@ uint32_t CalcCRC32ofFile(const String& FileName) {
   // Block size of the reads: large enough that the system calls cost little next to the
   // folding, small enough to stay in the cache.
   constexpr int32_t BlockSize = 64 * 1024;
-  IOCheckingOff Unchecked;
-  (void)IOResult();
+  // An error code the caller left pending cannot fail the read, and stays pending.
+  LocalIOResult Unchecked;
   TFileModeScope ReadOnly(0);
   UntypedFile F;
   AssignFile(F, FileName);

@@ -9,9 +9,9 @@
 // k(n) = reflect32(x^n mod P) << 1 for the CRC-32 polynomial P = 104C11DB7 (hex).
 #if defined(__x86_64__)
 
-#include <immintrin.h>
-
 #include "internal/dstruct_crc.h"
+
+#include <immintrin.h>
 
 namespace KYR_dstruct::detail {
 

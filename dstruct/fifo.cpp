@@ -1,8 +1,8 @@
 // TFifo: the ring buffer.
+#include "KYR_dstruct_fifo.h"
+
 #include <new>
 #include <stdexcept>
-
-#include "KYR_dstruct_fifo.h"
 
 namespace KYR_dstruct {
 

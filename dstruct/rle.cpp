@@ -1,10 +1,10 @@
 // TRLEncoder: run-length encoding and decoding through a block buffer.
+#include "KYR_dstruct_rle.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
-
-#include "KYR_dstruct_rle.h"
 
 namespace KYR_dstruct {
 

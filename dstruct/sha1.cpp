@@ -1,5 +1,7 @@
 // SHA-1 (FIPS 180): the portable block function, the running context, and the digests
 // of strings, streams and files with their hexadecimal form.
+#include "KYR_dstruct_checksums.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -8,7 +10,6 @@
 #include <cpuid.h>
 #endif
 
-#include "KYR_dstruct_checksums.h"
 #include "internal/dstruct_sha1.h"
 
 namespace KYR_dstruct {

@@ -5,11 +5,11 @@
 // The functions carry their own target attributes; the caller checks the processor.
 #if defined(__x86_64__)
 
+#include "internal/dstruct_sha1.h"
+
 #include <immintrin.h>
 
 #include <utility>
-
-#include "internal/dstruct_sha1.h"
 
 namespace KYR_dstruct::detail {
 

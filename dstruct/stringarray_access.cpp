@@ -1,10 +1,11 @@
 // TStringArray: reading and writing cells, numeric reading, attributes and the
 // emptiness tests.
+#include "KYR_dstruct_stringarray.h"
+
 #include <algorithm>
 
-#include "KYR_dstruct_stringarray.h"
-#include "internal/stringarray_pool.h"
 #include "KYR_stringl_utils.h"
+#include "internal/stringarray_pool.h"
 
 namespace KYR_dstruct {
 

@@ -4,12 +4,13 @@
 // texts, so they allocate nothing beyond a capacity step and cannot fail halfway. They
 // notify as often as writing every moved and cleared cell and attribute one by one
 // would, once the table is in its final state.
+#include "KYR_dstruct_stringarray.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
 
-#include "KYR_dstruct_stringarray.h"
 #include "internal/stringarray_pool.h"
 
 namespace KYR_dstruct {

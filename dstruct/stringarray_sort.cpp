@@ -1,8 +1,9 @@
 // TStringArray: sorting through the sort index, the sort index itself, and searching.
+#include "KYR_dstruct_stringarray.h"
+
 #include <algorithm>
 #include <new>
 
-#include "KYR_dstruct_stringarray.h"
 #include "internal/stringarray_pool.h"
 #include "internal/stringarray_text.h"
 

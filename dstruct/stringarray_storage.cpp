@@ -1,11 +1,12 @@
 // TStringArray: construction, the string pool, the row capacity, Resize, Clear,
 // compaction and copying.
+#include "KYR_dstruct_stringarray.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
 
-#include "KYR_dstruct_stringarray.h"
 #include "internal/stringarray_pool.h"
 #include "internal/stringarray_text.h"
 

@@ -5,6 +5,8 @@
 // KYR_streams up to the closing tag. Everything is staged first and built into a scratch
 // table at the end, so a damaged file leaves the table as it was, and the memory a file
 // makes the reader take follows what the file holds, not what its header declares.
+#include "KYR_dstruct_stringarray.h"
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -12,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "KYR_dstruct_stringarray.h"
 #include "KYR_streams.h"
 #include "KYR_stringl_utils.h"
 #include "internal/stringarray_pool.h"
 #include "internal/stringarray_text.h"
+#include "internal/xml_text.h"
 
 namespace KYR_dstruct {
 
@@ -33,105 +35,6 @@ const char16_t* const XmlHeader = u"<?xml version=\"1.0\" encoding=\"US-ASCII\"?
 constexpr int64_t XMLBaseBytes = 80;
 constexpr int64_t XMLElementBytes = 20;
 const char16_t* const OpeningTag = u"<strarray";
-
-// Printable ASCII stays; markup characters become entities and everything else a
-// decimal reference to its code point (a surrogate pair gives one reference).
-String Escape(const String& S) {
-  String Out;
-  Out.reserve(S.size());
-  for (size_t I = 0; I < S.size(); ++I) {
-    const Char C = S[I];
-    switch (C) {
-      case u'<':
-        Out += u"&lt;";
-        continue;
-      case u'>':
-        Out += u"&gt;";
-        continue;
-      case u'&':
-        Out += u"&amp;";
-        continue;
-      case u'"':
-        Out += u"&quot;";
-        continue;
-      default:
-        break;
-    }
-    if (C >= 32 && C <= 126) {
-      Out += C;
-      continue;
-    }
-    uint32_t Code = C;
-    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < S.size() && S[I + 1] >= 0xDC00 &&
-        S[I + 1] <= 0xDFFF) {
-      Code = 0x10000 + ((C - 0xD800) << 10) + (S[I + 1] - 0xDC00);
-      ++I;
-    }
-    Out += u"&#" + IntToStr(Code) + u";";
-  }
-  return Out;
-}
-
-// Appends the code point of a reference ("#233", "#xE9") to Out; false when malformed.
-bool AppendReference(const String& Ref, String& Out) {
-  if (Ref.size() < 2 || Ref[0] != u'#') return false;
-  const bool Hex = Ref[1] == u'x' || Ref[1] == u'X';
-  const size_t First = Hex ? 2 : 1;
-  if (First >= Ref.size()) return false;
-  uint32_t Code = 0;
-  for (size_t I = First; I < Ref.size(); ++I) {
-    const Char C = Ref[I];
-    uint32_t Digit;
-    if (C >= u'0' && C <= u'9')
-      Digit = C - u'0';
-    else if (Hex && C >= u'a' && C <= u'f')
-      Digit = C - u'a' + 10;
-    else if (Hex && C >= u'A' && C <= u'F')
-      Digit = C - u'A' + 10;
-    else
-      return false;
-    Code = Code * (Hex ? 16 : 10) + Digit;
-    if (Code > 0x10FFFF) return false;
-  }
-  if (Code <= 0xFFFF) {
-    Out += static_cast<Char>(Code);
-  } else {
-    Code -= 0x10000;
-    Out += static_cast<Char>(0xD800 + (Code >> 10));
-    Out += static_cast<Char>(0xDC00 + (Code & 0x3FF));
-  }
-  return true;
-}
-
-// Reverses Escape; false for a raw "<" or a malformed entity.
-bool Unescape(const String& S, String& Out) {
-  Out.clear();
-  for (size_t I = 0; I < S.size(); ++I) {
-    const Char C = S[I];
-    if (C == u'<') return false;
-    if (C != u'&') {
-      Out += C;
-      continue;
-    }
-    const size_t End = S.find(u';', I + 1);
-    if (End == String::npos || End - I > 12) return false;
-    const String Name = S.substr(I + 1, End - I - 1);
-    if (Name == u"lt")
-      Out += u'<';
-    else if (Name == u"gt")
-      Out += u'>';
-    else if (Name == u"amp")
-      Out += u'&';
-    else if (Name == u"quot")
-      Out += u'"';
-    else if (Name == u"apos")
-      Out += u'\'';
-    else if (!AppendReference(Name, Out))
-      return false;
-    I = End;
-  }
-  return true;
-}
 
 // A decimal count without sign, blanks at both ends allowed.
 bool ParseNumber(const String& Text, int32_t& Value) {
@@ -161,7 +64,9 @@ bool IsOpeningLine(const String& Line, const String& DataID) {
   if (Close == String::npos) return false;
   const String Attributes = KYR_stringl::StripLTBlanks(Line.substr(After, Close - After));
   String ID;
-  return Unescape(KYR_streams::ScanForXMLAttrib(Attributes, u"id"), ID) && ID == DataID;
+  return detail::UnescapeXmlText(KYR_streams::ScanForXMLAttrib(Attributes, u"id"),
+                                 detail::TRawChars::AsIs, ID) &&
+         ID == DataID;
 }
 
 // What a table read from XML holds before it is built: cell texts in one buffer and the
@@ -269,7 +174,7 @@ void TStringArray::CheckFitsXMLForm() const {
 void TStringArray::WriteToOpenXMLFile(TextFile& F, bool CreateHeader, const String& DataID) {
   CheckFitsXMLForm();
   if (CreateHeader) WriteLn(F, XmlHeader);
-  WriteLn(F, String(OpeningTag) + u" id=\"" + Escape(DataID) + u"\">");
+  WriteLn(F, String(OpeningTag) + u" id=\"" + detail::EscapeXmlText(DataID) + u"\">");
   WriteLn(F, u" <numcols>" + IntToStr(FNCol) + u"</numcols>");
   WriteLn(F, u" <numrows>" + IntToStr(FNRow) + u"</numrows>");
   for (int32_t c = 1; c <= FNCol; ++c)
@@ -288,8 +193,8 @@ void TStringArray::WriteToOpenXMLFile(TextFile& F, bool CreateHeader, const Stri
       const std::string_view Bytes = CellBytes(c, P);
       if (Bytes.empty()) continue;
       ConvertThrough(Bytes, AnsiChars(), Text);
-      WriteLn(F, u" <cell c=\"" + IntToStr(c) + u"\" r=\"" + IntToStr(r) + u"\">" + Escape(Text) +
-                     u"</cell>");
+      WriteLn(F, u" <cell c=\"" + IntToStr(c) + u"\" r=\"" + IntToStr(r) + u"\">" +
+                     detail::EscapeXmlText(Text) + u"</cell>");
     }
   }
   WriteLn(F, u"</strarray>");
@@ -338,7 +243,7 @@ bool TStringArray::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
     } else if (E.Name == u"cell") {
       if (!Size() || !ParseAttribute(E.Attributes, u"c", c) ||
           !ParseAttribute(E.Attributes, u"r", r) || c > Cols || r < 1 || r > Rows ||
-          !Unescape(E.Content, Text) || Text.size() > 255)
+          !detail::UnescapeXmlText(E.Content, detail::TRawChars::AsIs, Text) || Text.size() > 255)
         return false;
       Stage.AddCell(c, r, ShortString(Text).Bytes());
     } else if (E.Name == u"colattr") {

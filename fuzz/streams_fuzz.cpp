@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     TTagElement E = ReadNextTagElement(*S);
     Check(S->Position() <= End);
     if (!E.Found) break;
-    ScanForXMLAttrib(E.Attributes, u"x");
+    (void)ScanForXMLAttrib(E.Attributes, u"x");
   }
-  ScanForXMLAttrib(Latin1(Bytes), Latin1(Bytes.substr(0, Mode % 4)));
+  (void)ScanForXMLAttrib(Latin1(Bytes), Latin1(Bytes.substr(0, Mode % 4)));
 
   S->SetPosition(0);
   while (S->Position() < End) {

@@ -1,12 +1,13 @@
 // Searching, extracting and replacing on streams.
+#include "KYR_streams_extract.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "KYR_streams_extract.h"
-#include "streams_bytes.h"
-#include "streams_tagsyntax.h"
+#include "internal/bytes.h"
+#include "internal/tagsyntax.h"
 
 namespace KYR_streams {
 

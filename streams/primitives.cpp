@@ -1,4 +1,6 @@
 // Stream primitives: text, lines, binary numbers, counting and searching.
+#include "KYR_streams_primitives.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -8,10 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "KYR_streams_primitives.h"
-#include "streams_bytes.h"
-#include "streams_bytesource.h"
-#include "streams_guard.h"
+#include "internal/bytes.h"
+#include "internal/bytesource.h"
+#include "internal/guard.h"
 
 namespace KYR_streams {
 

@@ -1,4 +1,6 @@
 // The number scanners.
+#include "KYR_streams_scan.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -6,9 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "KYR_streams_scan.h"
 #include "KYR_univconst.h"
-#include "streams_bytesource.h"
+#include "internal/bytesource.h"
 
 namespace KYR_streams {
 

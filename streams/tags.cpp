@@ -1,7 +1,8 @@
 // The tag reader and the attribute scanner.
 #include "KYR_streams_tags.h"
+
 #include "KYR_stringl_utils.h"
-#include "streams_tagsyntax.h"
+#include "internal/tagsyntax.h"
 
 namespace KYR_streams {
 

@@ -1,10 +1,11 @@
 // The floating-point text scanner: a state machine over the characters of a string.
+#include "KYR_streams_textnum.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string>
 
-#include "KYR_streams_textnum.h"
 #include "KYR_univconst.h"
 
 namespace KYR_streams {

@@ -1,9 +1,10 @@
 // Number formatting on the runtime's Str(X, W, D).
+#include "KYR_stringl_format.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "KYR_stringl_format.h"
 #include "KYR_stringl_utils.h"
 #include "KYR_univconst.h"
 

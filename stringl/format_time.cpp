@@ -1,7 +1,7 @@
 // Clock texts for durations and the choice between two texts.
-#include <algorithm>
-
 #include "KYR_stringl_format.h"
+
+#include <algorithm>
 
 namespace KYR_stringl {
 namespace {

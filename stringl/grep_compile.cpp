@@ -1,7 +1,8 @@
 // TGrep's pattern compiler, its error messages and the component's properties.
+#include "internal/grep_matcher.h"
+
 #include <algorithm>
 
-#include "internal/grep_matcher.h"
 #include "internal/hex_reader.h"
 
 namespace KYR_stringl {

@@ -1,8 +1,8 @@
 // TGrep's search: MatchString and the engine behind it.
+#include "internal/grep_matcher.h"
+
 #include <algorithm>
 #include <cstdint>
-
-#include "internal/grep_matcher.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,8 +1,8 @@
 // The character-permutation scrambler.
+#include "KYR_stringl_words.h"
+
 #include <array>
 #include <cstdint>
-
-#include "KYR_stringl_words.h"
 
 namespace KYR_stringl {
 namespace {

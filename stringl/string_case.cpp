@@ -1,7 +1,7 @@
 // Case changes and letter rewriting.
-#include <algorithm>
-
 #include "KYR_stringl_utils.h"
+
+#include <algorithm>
 
 namespace KYR_stringl {
 namespace {

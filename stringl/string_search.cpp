@@ -1,9 +1,9 @@
 // Counting, replacing, removing and searching.
+#include "KYR_stringl_utils.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
-
-#include "KYR_stringl_utils.h"
 
 namespace KYR_stringl {
 namespace {

@@ -1,9 +1,10 @@
 // Character classes, repetition, abbreviation, reduction, reversal, hex escapes and the
 // Boolean texts.
+#include "KYR_stringl_utils.h"
+
 #include <algorithm>
 #include <array>
 
-#include "KYR_stringl_utils.h"
 #include "internal/hex_reader.h"
 
 namespace KYR_stringl {

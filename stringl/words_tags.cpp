@@ -1,6 +1,7 @@
 // Tags in a string, in the syntax of the library's tag reader.
-#include "KYR_stringl_utils.h"
 #include "KYR_stringl_words.h"
+
+#include "KYR_stringl_utils.h"
 
 namespace KYR_stringl {
 namespace {

@@ -1,6 +1,7 @@
 // Tokens and lines.
-#include "KYR_stringl_utils.h"
 #include "KYR_stringl_words.h"
+
+#include "KYR_stringl_utils.h"
 
 namespace KYR_stringl {
 namespace {

@@ -1,8 +1,8 @@
 // Classic uuencoding of 8-bit text.
+#include "KYR_stringl_words.h"
+
 #include <algorithm>
 #include <string_view>
-
-#include "KYR_stringl_words.h"
 
 namespace KYR_stringl {
 namespace {

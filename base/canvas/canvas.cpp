@@ -1,7 +1,7 @@
 // The canvas base and the font's size in points.
-#include <cstdlib>
-
 #include "KYR_kyrbase_canvas.h"
+
+#include <cstdlib>
 
 namespace KYR_kyrbase {
 

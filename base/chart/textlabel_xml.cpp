@@ -1,7 +1,8 @@
 // The XML form of the text label: the writer and the two-phase reader.
+#include "KYR_kyrbase_labels.h"
+
 #include <array>
 
-#include "KYR_kyrbase_labels.h"
 #include "KYR_streams_textnum.h"
 #include "KYR_stringl_utils.h"
 #include "internal/xmlattrib.h"

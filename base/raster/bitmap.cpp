@@ -1,10 +1,11 @@
 // TBitmap: pixels, canvas and the PNG form through libpng's simplified interface.
+#include "KYR_kyrbase_bitmap.h"
+
 #include <png.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "KYR_kyrbase_bitmap.h"
 #include "internal/rasterizer.h"
 
 namespace KYR_kyrbase {

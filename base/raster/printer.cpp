@@ -1,7 +1,8 @@
 // The page printer.
+#include "KYR_kyrbase_printer.h"
+
 #include <cstdio>
 
-#include "KYR_kyrbase_printer.h"
 #include "internal/rasterizer.h"
 
 namespace KYR_kyrbase {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "CountingAllocator.h"
 #include "Expect.h"
 #include "KYR_dstruct.h"
+#include "PeakMemory.h"
 
 using namespace KYR_dstruct;
 using KYR_runtime::String;
@@ -435,10 +435,11 @@ TEST(AssocArrayXML, DeclaredCountReservesNothing) {
   TMemoryStream S;
   Load(S, Text);
   TAssocArray A;
-  kyr_test::ResetPeak();
-  const int64_t Base = kyr_test::LiveBytes();
+  const kyr_test::TPeakMemory Peak;
   EXPECT_FALSE(A.ReadFromXMLStream(S, u"t"));
-  EXPECT_LT(kyr_test::PeakBytes() - Base, int64_t{1} << 20);
+  // Reserving the declared entries would take gigabytes; the bound leaves room for the
+  // sanitizers' shadow memory.
+  EXPECT_LT(Peak.Growth(), int64_t{8} << 20);
 }
 
 TEST(AssocArrayXML, ReadKeepsGranularityAndGrowsAsAddWould) {

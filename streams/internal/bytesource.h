@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "KYR_runtime.h"
+#include "runtime/internal/assert.h"
 
 namespace KYR_streams::detail {
 
@@ -54,7 +55,10 @@ class TByteSource {
     return {FCur, FEnd};
   }
   // Marks the first N bytes of the window as used.
-  void Consume(size_t N) { FCur += N; }
+  void Consume(size_t N) {
+    KYR_ASSERT(N <= static_cast<size_t>(FEnd - FCur));
+    FCur += N;
+  }
   // Takes the next byte; false at the end of the stream.
   bool Next(uint8_t& B) {
     if (FCur == FEnd && !Refill()) return false;

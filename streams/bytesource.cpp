@@ -1,4 +1,4 @@
-#include "streams_bytesource.h"
+#include "internal/bytesource.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -96,6 +96,7 @@ int64_t TByteSource::RemainingHint() {
 }
 
 void TByteSource::FinishAt(int64_t Offset) {
+  KYR_ASSERT(Offset >= 0 && Offset <= Consumed());
   FFinished = true;
   if (FKind == TKind::Memory) {
     // Nothing consumed leaves even a position beyond the end untouched.

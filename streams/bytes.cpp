@@ -1,4 +1,4 @@
-#include "streams_bytes.h"
+#include "internal/bytes.h"
 
 #include <bit>
 #include <cstring>

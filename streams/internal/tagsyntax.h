@@ -9,8 +9,8 @@
 #include <string>
 
 #include "KYR_runtime.h"
-#include "streams_bytes.h"
-#include "streams_bytesource.h"
+#include "bytes.h"
+#include "bytesource.h"
 
 namespace KYR_streams::detail {
 
