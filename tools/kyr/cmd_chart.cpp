@@ -106,7 +106,7 @@ int32_t NameOption(const Options& Opts, const std::string& Name, const TXmlNames
   const int32_t Index = XmlNameIndex(Table, Utf8ToString(Opts.Value(Name)));
   if (Index == 0) {
     std::string Names;
-    for (std::u16string_view S : Table) Names += " " + StringToUtf8(String(S));
+    for (std::u16string_view S : Table) Names.append(" ").append(StringToUtf8(String(S)));
     throw UsageError(Name + " wants one of" + Names);
   }
   return Index - 1;
@@ -156,7 +156,7 @@ int RunLabelWrite(const Args& Rest) {
 }
 
 std::string Hex(TColor C) {
-  return "$" + StringToUtf8(IntToHex(static_cast<uint32_t>(C & 0xFFFFFF), 6));
+  return std::string("$").append(StringToUtf8(IntToHex(static_cast<uint32_t>(C & 0xFFFFFF), 6)));
 }
 
 int RunLabelRead(const Args& Rest) {
@@ -180,7 +180,7 @@ int RunLabelRead(const Args& Rest) {
   std::string Styles;
   for (uint8_t S = fsBold; S <= fsStrikeOut; ++S)
     if (F.Style() & FontStyleBit(static_cast<TFontStyle>(S)))
-      Styles += " " + StringToUtf8(String(xmlFontStyle[S]));
+      Styles.append(" ").append(StringToUtf8(String(xmlFontStyle[S])));
   std::cout << "caption:     " << StringToUtf8(L.Caption()) << "\n"
             << "position:    " << StringToUtf8(FloatToStr(L.PosX())) << " "
             << StringToUtf8(FloatToStr(L.PosY())) << "\n"
