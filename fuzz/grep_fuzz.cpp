@@ -17,6 +17,7 @@
 #include "KYR_stringl_grep.h"
 #include "fuzz_support.h"
 #include "grep_reference.h"
+#include "tests/support/Latin1.h"
 
 using namespace KYR_runtime;
 using namespace KYR_stringl;
@@ -25,11 +26,7 @@ namespace {
 
 using kyr_fuzz::Check;
 
-String Latin1(std::string_view Bytes) {
-  String S;
-  for (unsigned char C : Bytes) S.push_back(C);
-  return S;
-}
+using kyr_test::Latin1;
 
 String Wide(std::string_view Bytes) {
   String S;

@@ -9,6 +9,7 @@
 
 #include "KYR_streams.h"
 #include "fuzz_support.h"
+#include "tests/support/Latin1.h"
 
 using namespace KYR_runtime;
 using namespace KYR_streams;
@@ -17,11 +18,7 @@ namespace {
 
 using kyr_fuzz::Check;
 
-String Latin1(std::string_view Bytes) {
-  String S;
-  for (unsigned char C : Bytes) S.push_back(C);
-  return S;
-}
+using kyr_test::Latin1;
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "KYR_runtime.h"
+#include "Latin1.h"
 #include "TempDir.h"
 
 namespace streams_test {
@@ -152,12 +153,7 @@ inline void Skip(TStream& S, int64_t N) {
   }
 }
 
-// A library string from raw bytes, each byte its own character.
-inline String Latin1(const std::string& Bytes) {
-  String S;
-  for (unsigned char C : Bytes) S.push_back(C);
-  return S;
-}
+using kyr_test::Latin1;
 
 // The whole content of a memory stream as bytes.
 inline std::string BytesOf(TMemoryStream& M) {

@@ -1,5 +1,5 @@
-// Assertions shared by the test suites: an exception's class and message, and library
-// strings made from raw bytes.
+// Assertions shared by the test suites: an exception's class and message (and, through
+// Latin1.h, library strings made from raw bytes).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,16 +9,9 @@
 #include <utility>
 
 #include "KYR_runtime.h"
+#include "Latin1.h"
 
 namespace kyr_test {
-
-// A library string from raw bytes, each byte its own character (U+0000..U+00FF).
-inline KYR_runtime::String Latin1(std::string_view Bytes) {
-  KYR_runtime::String S;
-  S.reserve(Bytes.size());
-  for (unsigned char C : Bytes) S.push_back(C);
-  return S;
-}
 
 // Checks that Call raises exactly an E (or a class derived from it) whose message is
 // Message; returns the failure so that EXPECT_TRUE(ThrowsWithMessage<E>(...)) names it.
