@@ -27,10 +27,6 @@ using kyr_test::ThrowsContaining;
 
 namespace {
 
-String Reason(int Err) {
-  return Utf8ToString(std::generic_category().message(Err));
-}
-
 // The names in Dir.
 std::set<std::string> Listing(const std::string& Dir) {
   std::set<std::string> Names;
@@ -117,11 +113,13 @@ TEST(AtomicFile, FailuresLeaveTheOldFileIntact) {
       {
         TFaultScope Scope(Plan);
         if (Text) {
-          EXPECT_TRUE(ThrowsContaining<EInOutError>(
-              [&] { ReplaceWithText(T.FileS("t.txt"), Chunk, 300); }, Reason(C.Err)));
+          EXPECT_TRUE(
+              ThrowsContaining<EInOutError>([&] { ReplaceWithText(T.FileS("t.txt"), Chunk, 300); },
+                                            kyr_test::SystemReason(C.Err)));
         } else {
           EXPECT_TRUE(ThrowsContaining<EWriteError>(
-              [&] { ReplaceWithStream(T.FileS("t.txt"), Chunk, 300); }, Reason(C.Err)));
+              [&] { ReplaceWithStream(T.FileS("t.txt"), Chunk, 300); },
+              kyr_test::SystemReason(C.Err)));
         }
       }
       EXPECT_GT(Plan.Injected(C.Op), 0);
@@ -153,7 +151,8 @@ TEST(AtomicFile, FileSizeLimitLeavesTheOldFileIntact) {
   T.Write("t.txt", "old");
   kyr_test::FileSizeLimit Limit(100000);
   EXPECT_TRUE(ThrowsContaining<EWriteError>(
-      [&] { ReplaceWithStream(T.FileS("t.txt"), std::string(1000, 'n'), 150); }, Reason(EFBIG)));
+      [&] { ReplaceWithStream(T.FileS("t.txt"), std::string(1000, 'n'), 150); },
+      kyr_test::SystemReason(EFBIG)));
   EXPECT_EQ(T.Read("t.txt"), "old");
   EXPECT_EQ(Listing(T.Path()), std::set<std::string>{"t.txt"});
 }
@@ -186,10 +185,11 @@ TEST(AtomicFile, WhereNoTemporaryFileCanBeMadeNothingChanges) {
   chmod(T.File("ro").c_str(), 0555);
   auto Attempt = [&] {
     EXPECT_TRUE(ThrowsContaining<EFCreateError>(
-        [&] { ReplaceWithStream(T.FileS("ro/t.txt"), "new"); }, Reason(EACCES)));
+        [&] { ReplaceWithStream(T.FileS("ro/t.txt"), "new"); }, kyr_test::SystemReason(EACCES)));
     TextFile F;
     AssignFile(F, T.FileS("ro/t.txt"));
-    EXPECT_TRUE(ThrowsContaining<EInOutError>([&] { RewriteAtomic(F); }, Reason(EACCES)));
+    EXPECT_TRUE(
+        ThrowsContaining<EInOutError>([&] { RewriteAtomic(F); }, kyr_test::SystemReason(EACCES)));
     EXPECT_EQ(T.Read("ro/t.txt"), "old");
   };
   if (geteuid() != 0) {
@@ -198,7 +198,7 @@ TEST(AtomicFile, WhereNoTemporaryFileCanBeMadeNothingChanges) {
     T.Write("ro-file.txt", "old");
     chmod(T.File("ro-file.txt").c_str(), 0444);
     EXPECT_TRUE(ThrowsContaining<EFCreateError>(
-        [&] { ReplaceWithStream(T.FileS("ro-file.txt"), "new"); }, Reason(EACCES)));
+        [&] { ReplaceWithStream(T.FileS("ro-file.txt"), "new"); }, kyr_test::SystemReason(EACCES)));
     EXPECT_EQ(T.Read("ro-file.txt"), "old");
   }
   {
@@ -207,8 +207,8 @@ TEST(AtomicFile, WhereNoTemporaryFileCanBeMadeNothingChanges) {
     TFaultScope Scope(Plan);
     Attempt();
   }
-  EXPECT_TRUE(
-      ThrowsContaining<EFCreateError>([&] { TAtomicFileStream S(T.FileS("ro")); }, Reason(EISDIR)));
+  EXPECT_TRUE(ThrowsContaining<EFCreateError>([&] { TAtomicFileStream S(T.FileS("ro")); },
+                                              kyr_test::SystemReason(EISDIR)));
   EXPECT_EQ(Listing(T.File("ro")), std::set<std::string>{"t.txt"});
 }
 
@@ -218,7 +218,7 @@ TEST(AtomicFile, FifosAndDevicesAreWrittenInPlace) {
   TempDir T;
   ASSERT_EQ(mkfifo(T.File("fifo").c_str(), 0600), 0);
   EXPECT_TRUE(ThrowsContaining<EFCreateError>([&] { TAtomicFileStream S(T.FileS("fifo")); },
-                                              Reason(ENXIO)));
+                                              kyr_test::SystemReason(ENXIO)));
   int Reader = open(T.File("fifo").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(Reader, 0);
   ReplaceWithStream(T.FileS("fifo"), "through the pipe");
@@ -228,7 +228,7 @@ TEST(AtomicFile, FifosAndDevicesAreWrittenInPlace) {
   close(Reader);
   EXPECT_EQ(Listing(T.Path()), std::set<std::string>{"fifo"});
 
-  EXPECT_TRUE(
-      ThrowsContaining<EWriteError>([&] { ReplaceWithStream(u"/dev/full", "x"); }, Reason(ENOSPC)));
+  EXPECT_TRUE(ThrowsContaining<EWriteError>([&] { ReplaceWithStream(u"/dev/full", "x"); },
+                                            kyr_test::SystemReason(ENOSPC)));
   ReplaceWithText(u"/dev/null", "gone");
 }

@@ -184,23 +184,15 @@ TEST(FileStream, FailedSetSizeKeepsThePosition) {
   EXPECT_EQ(C, '1');
 }
 
-namespace {
-
-String Reason(int Err) {
-  return Utf8ToString(std::generic_category().message(Err));
-}
-
-}  // namespace
-
 // Every way of saving reports what the system refuses, naming the file and the reason:
 // a full device, and a file-size limit reached by one large write, by a stream copy or
 // by small buffered writes.
 TEST(FileStream, SavingReportsWhatTheSystemRefuses) {
   TMemoryStream Small;
   Small.WriteBuffer("hello", 5);
-  EXPECT_TRUE(
-      ThrowsWithMessage<EWriteError>([&] { Small.SaveToFile(u"/dev/full"); },
-                                     u"Cannot write to file \"/dev/full\". " + Reason(ENOSPC)));
+  EXPECT_TRUE(ThrowsWithMessage<EWriteError>(
+      [&] { Small.SaveToFile(u"/dev/full"); },
+      u"Cannot write to file \"/dev/full\". " + kyr_test::SystemReason(ENOSPC)));
 
   TempDir T;
   const std::string Data = RandomBytes(150000, 5);
@@ -208,7 +200,8 @@ TEST(FileStream, SavingReportsWhatTheSystemRefuses) {
   Big.WriteBuffer(Data.data(), static_cast<int32_t>(Data.size()));
   kyr_test::FileSizeLimit Limit(100000);
   const String Name = T.FileS("big.bin");
-  const String TooLarge = u"Cannot write to file \"" + Name + u"\". " + Reason(EFBIG);
+  const String TooLarge =
+      u"Cannot write to file \"" + Name + u"\". " + kyr_test::SystemReason(EFBIG);
   EXPECT_TRUE(ThrowsWithMessage<EWriteError>([&] { Big.SaveToFile(Name); }, TooLarge));
   {
     TFileStream S(Name, fmCreate);

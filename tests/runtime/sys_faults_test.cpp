@@ -24,10 +24,6 @@ using kyr_test::ThrowsContaining;
 
 namespace {
 
-String Reason(int Err) {
-  return Utf8ToString(std::generic_category().message(Err));
-}
-
 std::string RandomBytes(size_t N, uint32_t Seed) {
   std::mt19937 Gen(Seed);
   std::string S(N, '\0');
@@ -194,7 +190,8 @@ TEST(SysFaults, TextFileFailuresAreReported) {
         String Message;
         EXPECT_EQ(RaisedCode(Run, &Message), C.Code);
         EXPECT_NE(Message.find(Name), String::npos) << StringToUtf8(Message);
-        EXPECT_NE(Message.find(Reason(C.Err)), String::npos) << StringToUtf8(Message);
+        EXPECT_NE(Message.find(kyr_test::SystemReason(C.Err)), String::npos)
+            << StringToUtf8(Message);
       } else {
         IOCheckingOff Off;
         Run();
@@ -216,7 +213,8 @@ TEST(SysFaults, FileStreamFailuresRaiseWithNameAndReason) {
     TFileStream S(Name, fmOpenReadWrite);
     TFaultPlan Plan;
     TFaultScope Scope(Plan);
-    const String WriteError = u"Cannot write to file \"" + Name + u"\". " + Reason(Err);
+    const String WriteError =
+        u"Cannot write to file \"" + Name + u"\". " + kyr_test::SystemReason(Err);
 
     Plan.Fail(TSysOp::Write, Err);
     S.WriteBuffer("abc", 3);  // buffered
@@ -228,18 +226,20 @@ TEST(SysFaults, FileStreamFailuresRaiseWithNameAndReason) {
     Plan.Fail(TSysOp::Read, Err);
     S.SetPosition(0);
     char Buf[4];
-    EXPECT_TRUE(ThrowsContaining<EReadError>([&] { S.ReadBuffer(Buf, 4); }, Reason(Err)));
+    EXPECT_TRUE(
+        ThrowsContaining<EReadError>([&] { S.ReadBuffer(Buf, 4); }, kyr_test::SystemReason(Err)));
     S.ReadBuffer(Buf, 4);  // the failure passed; the position did not move
     EXPECT_EQ(std::string(Buf, 4), "HELL");
 
     Plan.Fail(TSysOp::Seek, Err);
-    EXPECT_TRUE(ThrowsContaining<EStreamError>([&] { S.SetPosition(100); }, Reason(Err)));
+    EXPECT_TRUE(
+        ThrowsContaining<EStreamError>([&] { S.SetPosition(100); }, kyr_test::SystemReason(Err)));
     EXPECT_EQ(S.Position(), 4);
 
     Plan.Fail(TSysOp::Stat, Err);
     EXPECT_TRUE(ThrowsContaining<EStreamError>([&] { static_cast<void>(S.Size()); }, Name));
     Plan.Fail(TSysOp::Truncate, Err);
-    EXPECT_TRUE(ThrowsContaining<EStreamError>([&] { S.SetSize(2); }, Reason(Err)));
+    EXPECT_TRUE(ThrowsContaining<EStreamError>([&] { S.SetSize(2); }, kyr_test::SystemReason(Err)));
     EXPECT_EQ(S.Position(), 4);
   }
 }
@@ -274,7 +274,7 @@ TEST(SysFaults, LossInAFileStreamDestructorIsReportedLater) {
   String Message;
   EXPECT_EQ(RaisedCode([&] { Reset(F); }, &Message), ioDiskWriteError);
   EXPECT_NE(Message.find(T.FileS("t.txt")), String::npos) << StringToUtf8(Message);
-  EXPECT_NE(Message.find(Reason(EIO)), String::npos);
+  EXPECT_NE(Message.find(kyr_test::SystemReason(EIO)), String::npos);
   Reset(F);  // raised once, then gone
   EXPECT_EQ(ReadLn(F), u"x");
 }

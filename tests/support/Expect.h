@@ -6,12 +6,18 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "KYR_runtime.h"
 #include "Latin1.h"
 
 namespace kyr_test {
+
+// The system's text for errno Err, as the library's error messages quote it.
+inline KYR_runtime::String SystemReason(int Err) {
+  return KYR_runtime::Utf8ToString(std::generic_category().message(Err));
+}
 
 // Checks that Call raises exactly an E (or a class derived from it) whose message is
 // Message; returns the failure so that EXPECT_TRUE(ThrowsWithMessage<E>(...)) names it.

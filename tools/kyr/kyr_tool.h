@@ -74,7 +74,7 @@ const CallTable& AllCalls();
 
 // One option a command accepts: a flag ("-i", "--desc") or, with TakesValue, an option
 // followed by its value ("--sort 2" or "--sort=2").
-struct OptionSpec {
+struct OptionRule {
   std::string Name;
   bool TakesValue = false;
 };
@@ -84,7 +84,7 @@ struct OptionSpec {
 // raise UsageError.
 class Options {
  public:
-  Options(const Args& In, std::initializer_list<OptionSpec> Specs);
+  Options(const Args& In, std::initializer_list<OptionRule> Rules);
   [[nodiscard]] bool Has(std::string_view Name) const;
   // The value of the last occurrence of Name, or Default when it was not given.
   [[nodiscard]] std::string Value(std::string_view Name, std::string Default = {}) const;

@@ -57,10 +57,10 @@ const CallTable& AllCalls() {
   return Calls();
 }
 
-Options::Options(const Args& In, std::initializer_list<OptionSpec> Specs) {
-  auto Find = [&](std::string_view Name) -> const OptionSpec* {
-    for (const OptionSpec& S : Specs)
-      if (S.Name == Name) return &S;
+Options::Options(const Args& In, std::initializer_list<OptionRule> Rules) {
+  auto Find = [&](std::string_view Name) -> const OptionRule* {
+    for (const OptionRule& R : Rules)
+      if (R.Name == Name) return &R;
     return nullptr;
   };
   for (size_t I = 0; I < In.size(); ++I) {
@@ -76,9 +76,9 @@ Options::Options(const Args& In, std::initializer_list<OptionSpec> Specs) {
     }
     const size_t Eq = A.rfind("--", 0) == 0 ? A.find('=') : std::string::npos;
     const std::string Name = A.substr(0, Eq);
-    const OptionSpec* Spec = Find(Name);
-    if (!Spec) throw UsageError("unknown option " + Name);
-    if (!Spec->TakesValue) {
+    const OptionRule* Rule = Find(Name);
+    if (!Rule) throw UsageError("unknown option " + Name);
+    if (!Rule->TakesValue) {
       if (Eq != std::string::npos) throw UsageError(Name + " takes no value");
       FGiven.emplace_back(Name, "");
     } else if (Eq != std::string::npos) {
