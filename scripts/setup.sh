@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests, the fuzz targets (clang) and the
 # benchmarks need, when missing. zlib, OpenSSL, RE2 and ISA-L are only peers of tests and
-# benchmarks; the library itself links libpng, FreeType and fontconfig.
+# benchmarks; the library itself links libpng, FreeType, fontconfig and GIO. GTK 3 is
+# needed by the save-dialog plug-in only; Xvfb and xdotool drive that dialog in its test.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev valgrind
   libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libre2-dev zlib1g-dev libssl-dev libisal-dev
+  libglib2.0-dev libgtk-3-dev xvfb xdotool x11-apps
 )
 
 missing=()

@@ -2,33 +2,20 @@
 // and output through the shell, exit codes. And the quick line matcher of `kyr grep`
 // checked against TGrep itself.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <random>
 #include <string>
 
 #include "KYR_stringl_grep.h"
 #include "TempDir.h"
+#include "kyr_run.h"
 #include "line_matcher.h"
 
 namespace {
 
+using kyr_test::Kyr;
+using kyr_test::RunResult;
 using kyr_test::TempDir;
-
-struct RunResult {
-  int Status;
-  std::string Out;
-  std::string Err;
-};
-
-// Runs `kyr ARGS` in Dir through the shell; standard output and error are captured
-// unless ARGS redirects them (its redirections come later and win).
-RunResult Kyr(const TempDir& Dir, const std::string& ArgsText) {
-  const std::string Command = "cd '" + Dir.Path() + "' && '" KYR_TOOL_PATH "' >" +
-                              Dir.File(".out") + " 2>" + Dir.File(".err") + " " + ArgsText;
-  const int Raw = std::system(Command.c_str());
-  return {WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1, Dir.Read(".out"), Dir.Read(".err")};
-}
 
 TEST(KyrTool, ExitCodesAndStreamsFollowGrep) {
   TempDir D;
