@@ -123,6 +123,12 @@ class TGrep : public KYR_runtime::TComponent {
   [[nodiscard]] TGrepToken RegExpToken(int32_t regix) const { return GetRegExpToken(regix); }
   [[nodiscard]] TGrepToken GetRegExpToken(int32_t regix) const;
 
+  // The longest literal that every match contains: the longest literal token or string
+  // unit of a "+" repetition; empty when there is none. Under IgnoreCase the characters
+  // are those of the compiled pattern, which the text matches after ASCII folding to
+  // lower case. Callers use it to skip text that cannot match before searching it.
+  [[nodiscard]] String RequiredLiteral() const;
+
   // The number of tokens in use (0 to 64).
   [[nodiscard]] int32_t NrOfRegExpTokens() const { return FLengRegExp; }
   // The error code of the last compilation, 0 for none.

@@ -476,4 +476,15 @@ TGrepToken TGrep::GetRegExpToken(int32_t regix) const {
   return FregExp[Index - 1];
 }
 
+String TGrep::RequiredLiteral() const {
+  String Best;
+  for (int32_t K = 0; K < FLengRegExp; ++K) {
+    const TGrepToken& T = FregExp[static_cast<size_t>(K)];
+    const bool Required = T.Action == taNormal || (T.Action == taMult1 && T.NumChars > 0);
+    if (Required && static_cast<size_t>(T.NumChars) > Best.size())
+      Best.assign(T.Params.begin() + 1, T.Params.begin() + 1 + T.NumChars);
+  }
+  return Best;
+}
+
 }  // namespace KYR_stringl

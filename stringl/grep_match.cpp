@@ -265,8 +265,15 @@ int64_t TGrepMatcher::FinalEnd(const TStep& S, int64_t P) const {
     case taMult0:
     case taMult1: {
       if (S.Unit == TUnit::Any) return FL;
+      if (S.Unit == TUnit::Set) {
+        // The run of members from P, in one tight loop over the text.
+        if (P < 1) return P - 1;
+        int64_t Q = P;
+        while (Q <= FL && IsMember(S, FT[Q - 1])) ++Q;
+        return Q - 1;
+      }
       int64_t Q = P;
-      while (UnitAt(S, Q)) Q += S.Len;
+      while (StrAt(S, Q)) Q += S.Len;
       return Q - 1;
     }
     case taOpti:

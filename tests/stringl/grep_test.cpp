@@ -441,6 +441,43 @@ TEST(GrepMatch, AgreesWithBothModelsOnRandomPatterns) {
   }
 }
 
+TEST(GrepRequiredLiteral, NamesTheLongestLiteralEveryMatchHolds) {
+  const struct {
+    const char16_t* Pattern;
+    bool Fold;
+    const char16_t* Literal;
+  } Cases[] = {
+      {u"user.*failed", false, u"failed"},
+      {u"(ab)+x", false, u"ab"},
+      {u"ab*", false, u"a"},
+      {u"a*", false, u""},
+      {u"[0-9]+", false, u""},
+      {u"(abc)?d", false, u"d"},
+      {u"Error", true, u"error"},
+  };
+  for (const auto& C : Cases) {
+    const Grep G(C.Pattern, C.Fold);
+    EXPECT_EQ(G.RequiredLiteral(), C.Literal) << StringToUtf8(C.Pattern);
+  }
+  // Random patterns: whenever a text matches, its (folded) text holds the literal.
+  std::mt19937 Rng(20261212);
+  for (int Round = 0; Round < 3000; ++Round) {
+    Grep G(RandomPattern(Rng, 5), Rng() % 4 == 0);
+    if (G.LastError() != 0) continue;
+    const String Literal = G.RequiredLiteral();
+    for (int T = 0; T < 8; ++T) {
+      String Text;
+      const int Len = static_cast<int>(Rng() % 14);
+      for (int I = 0; I < Len; ++I) Text.push_back(u"aabbcxAB"[Rng() % 8]);
+      int32_t Pos = 0;
+      if (!G.MatchString(Text, Pos)) continue;
+      if (G.IgnoreCase())
+        for (Char& C : Text) C = C >= u'A' && C <= u'Z' ? Char(C + 32) : C;
+      ASSERT_NE(Text.find(Literal), String::npos) << StringToUtf8(G.RegExp());
+    }
+  }
+}
+
 // Nested lazy repetitions take exponentially many plain tries; the results must not
 // change when the search switches to remembering failed tries.
 TEST(GrepMatch, NestedRepetitionsStayCorrect) {

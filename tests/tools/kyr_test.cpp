@@ -1,15 +1,11 @@
 // The kyr tool run as a user runs it: real files in a temporary directory, standard input
-// and output through the shell, exit codes. And the quick line matcher of `kyr grep`
-// checked against TGrep itself.
+// and output through the shell, exit codes.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
-#include "KYR_stringl_grep.h"
 #include "TempDir.h"
 #include "kyr_run.h"
-#include "line_matcher.h"
 
 namespace {
 
@@ -122,84 +118,6 @@ TEST(KyrTool, HelpExplainsCommandsAndTopics) {
   for (const char* Name : {"grep", "table", "lines", "tags", "find", "color", "colorscale",
                            "scramble", "descramble", "call", "help"})
     EXPECT_NE(Kyr(D, std::string(Name) + " --help").Out.find("example"), std::string::npos) << Name;
-}
-
-// All matches on a line as `kyr grep` lists them, through TGrep.
-std::string TGrepPositions(KYR_stringl::TGrep& G, const std::string& Line) {
-  const KYR_runtime::String S = KYR_runtime::Utf8ToString(Line);
-  std::string Out;
-  int32_t Start = 1;
-  for (;;) {
-    G.SetSearchStartPos(Start);
-    int32_t Pos = 0;
-    if (!G.MatchString(S, Pos)) break;
-    Out += std::to_string(Pos) + "-" + std::to_string(G.MatchEndPos()) + ",";
-    Start = std::max({G.MatchEndPos() + 1, Pos + 1, Start + 1});
-    if (Start > static_cast<int32_t>(S.size())) break;
-  }
-  return Out;
-}
-
-// The same through LineMatcher; "gave up" when it hands the line back.
-std::string QuickPositions(kyr_tool::LineMatcher& M, std::string Line, bool Fold) {
-  if (Fold)
-    for (char& C : Line)
-      if (C >= 'A' && C <= 'Z') C = static_cast<char>(C + 32);
-  std::string Out;
-  int32_t Start = 1;
-  const auto L = static_cast<int32_t>(Line.size());
-  for (;;) {
-    int32_t First = 0, Last = 0;
-    const auto R =
-        M.Match(reinterpret_cast<const unsigned char*>(Line.data()), L, Start, First, Last);
-    if (R == kyr_tool::LineMatcher::Result::GaveUp) return "gave up";
-    if (R == kyr_tool::LineMatcher::Result::NoMatch) break;
-    Out += std::to_string(First) + "-" + std::to_string(Last) + ",";
-    Start = std::max({Last + 1, First + 1, Start + 1});
-    if (Start > L) break;
-  }
-  return Out;
-}
-
-// Random patterns of the whole language against random lines: the quick matcher finds
-// exactly the matches TGrep finds, and the literal it asks for stands in every matching
-// line.
-TEST(KyrToolLineMatcher, AgreesWithTGrep) {
-  std::mt19937 Rng(20240611);
-  const std::string PatternChars = "abAB..**++??[]^^$$()\\-";
-  const std::string LineChars = "abAB-.()[]$ ";
-  auto Pick = [&](const std::string& From, size_t MaxLen) {
-    std::string S(Rng() % (MaxLen + 1), ' ');
-    for (char& C : S) C = From[Rng() % From.size()];
-    return S;
-  };
-  int Compared = 0;
-  for (int I = 0; I < 20000; ++I) {
-    KYR_stringl::TGrep G;
-    G.SetStopOnError(false);
-    const bool Fold = Rng() % 2 == 0;
-    G.SetIgnoreCase(Fold);
-    const std::string Pattern = Pick(PatternChars, 7);
-    G.SetRegExp(KYR_runtime::Utf8ToString(Pattern));
-    if (G.LastError() != 0) continue;
-    kyr_tool::LineMatcher M(G);
-    const std::string Needle = KYR_runtime::StringToUtf8(M.RequiredLiteral());
-    for (int K = 0; K < 5; ++K) {
-      const std::string Line = Pick(LineChars, 12);
-      const std::string Expected = TGrepPositions(G, Line);
-      ASSERT_EQ(QuickPositions(M, Line, Fold), Expected)
-          << "pattern \"" << Pattern << "\" line \"" << Line << "\" -i " << Fold;
-      std::string Folded = Line;
-      if (Fold)
-        for (char& C : Folded)
-          if (C >= 'A' && C <= 'Z') C = static_cast<char>(C + 32);
-      if (!Expected.empty()) {
-        ASSERT_NE(Folded.find(Needle), std::string::npos) << Pattern;
-      }
-      ++Compared;
-    }
-  }
-  EXPECT_GT(Compared, 10000);
 }
 
 }  // namespace

@@ -2,16 +2,14 @@
 //
 // Each input is read whole. When the pattern holds a literal that every matching line
 // must contain, the whole input is searched for that literal first and only the lines
-// holding it are tried; otherwise every line is. ASCII lines go through LineMatcher,
-// which gives TGrep's results without converting the line; any other line (and a line
-// on which LineMatcher gives up) is decoded and searched by TGrep itself.
+// holding it are tried; otherwise every line is. A line is widened (ASCII) or decoded
+// into one reused string and searched by TGrep itself.
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 
 #include "KYR_stringl_grep.h"
 #include "kyr_tool.h"
-#include "line_matcher.h"
 
 namespace kyr_tool {
 namespace {
@@ -19,36 +17,20 @@ namespace {
 using namespace KYR_runtime;
 using KYR_stringl::TGrep;
 
-// Every match in Line as "start-end", joined by ","; each search begins after the
-// previous match (an empty match ends before its start).
-std::string MatchPositions(TGrep& G, const String& Line) {
-  const int64_t Length = static_cast<int64_t>(Line.size());
-  std::string Out;
-  int32_t Start = 1;
-  for (;;) {
-    G.SetSearchStartPos(Start);
-    int32_t Pos = 0;
-    if (!G.MatchString(Line, Pos)) break;
-    if (!Out.empty()) Out += ",";
-    Out += std::to_string(Pos) + "-" + std::to_string(G.MatchEndPos());
-    Start = std::max({G.MatchEndPos() + 1, Pos + 1, Start + 1});
-    if (Start > Length) break;
-  }
-  return Out;
-}
-
 char* WriteNumber(char* P, int64_t V) {
   return std::to_chars(P, P + 24, V).ptr;
 }
 
-// MatchPositions for an ASCII line through LineMatcher; false when it gave up.
-bool QuickPositions(LineMatcher& M, const unsigned char* Line, int32_t L, std::string& Out) {
+// Appends every match in Line to Out as "start-end", joined by ","; each search begins
+// after the previous match (an empty match ends before its start).
+void MatchPositions(TGrep& G, const String& Line, std::string& Out) {
+  const int64_t Length = static_cast<int64_t>(Line.size());
   int32_t Start = 1;
   for (;;) {
-    int32_t First = 0, Last = 0;
-    const LineMatcher::Result R = M.Match(Line, L, Start, First, Last);
-    if (R == LineMatcher::Result::GaveUp) return false;
-    if (R == LineMatcher::Result::NoMatch) return true;
+    G.SetSearchStartPos(Start);
+    int32_t First = 0;
+    if (!G.MatchString(Line, First)) return;
+    const int32_t Last = G.MatchEndPos();
     char Buf[32];
     char* P = Buf;
     if (!Out.empty()) *P++ = ',';
@@ -57,7 +39,7 @@ bool QuickPositions(LineMatcher& M, const unsigned char* Line, int32_t L, std::s
     P = WriteNumber(P, Last);
     Out.append(Buf, P);
     Start = std::max({Last + 1, First + 1, Start + 1});
-    if (Start > L) return true;
+    if (Start > Length) return;
   }
 }
 
@@ -150,7 +132,6 @@ class LineBreaks {
 
 struct GrepSetup {
   TGrep& G;
-  LineMatcher& M;
   std::string EncodingOption;
   OutputBuffer& Out;
 };
@@ -161,7 +142,7 @@ int64_t GrepInput(GrepSetup& S, const std::string& Path) {
   const std::string_view Text = In.View();
   const TextEncoding Enc = ChooseEncoding(S.EncodingOption, Text);
   bool Impossible = false;
-  const std::string Needle = EncodeLiteral(S.M.RequiredLiteral(), Enc, Impossible);
+  const std::string Needle = EncodeLiteral(S.G.RequiredLiteral(), Enc, Impossible);
   if (Impossible) return 0;
 
   // Case-blind searching goes through a lower-cased copy (ASCII folding, as TGrep's).
@@ -177,6 +158,7 @@ int64_t GrepInput(GrepSetup& S, const std::string& Path) {
   const std::string Prefix = In.Name() + ":";
   Progress Bar("grep", static_cast<int64_t>(Size));
   std::string Where;
+  String Chars;  // the line being searched, reused from line to line
   int64_t Matches = 0, LineNo = 1;
   size_t Pos = 0, Counted = 0, Shown = 0;
   while (Pos < Size) {
@@ -194,10 +176,14 @@ int64_t GrepInput(GrepSetup& S, const std::string& Path) {
 
     const std::string_view Line = Text.substr(Start, End - Start);
     Where.clear();
-    const bool Quick = Line.size() < INT32_MAX && IsAscii(Line.data(), Line.size()) &&
-                       QuickPositions(S.M, reinterpret_cast<const unsigned char*>(Search + Start),
-                                      static_cast<int32_t>(Line.size()), Where);
-    if (!Quick) Where = MatchPositions(S.G, DecodeText(Line, Enc));
+    if (IsAscii(Line.data(), Line.size())) {
+      // Widened in place: assign() from a byte range would build a temporary string.
+      Chars.resize(Line.size());
+      std::copy(Line.begin(), Line.end(), Chars.begin());
+    } else {
+      Chars = DecodeText(Line, Enc);
+    }
+    MatchPositions(S.G, Chars, Where);
     if (Pos - Shown > (1u << 20)) {
       Bar.Update(static_cast<int64_t>(Pos));
       Shown = Pos;
@@ -238,9 +224,8 @@ int RunGrep(const Args& Rest) {
   } catch (const KYR_stringl::EKYRStringlError& E) {
     throw UsageError(E.what());
   }
-  LineMatcher M(G);
   OutputBuffer Out;
-  GrepSetup Setup{G, M, Encoding, Out};
+  GrepSetup Setup{G, Encoding, Out};
 
   bool AnyMatch = false;
   bool AnyError = false;
