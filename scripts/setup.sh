@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev valgrind
   libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libre2-dev zlib1g-dev libssl-dev libisal-dev
-  libglib2.0-dev libgtk-3-dev xvfb xdotool x11-apps
+  libglib2.0-dev shared-mime-info libgtk-3-dev xvfb xdotool x11-apps
 )
 
 missing=()

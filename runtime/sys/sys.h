@@ -101,6 +101,8 @@ struct TFileStatus {
   uint32_t Uid = 0;
   uint32_t Gid = 0;
   uint64_t Links = 0;
+  uint64_t Device = 0;  // with Inode, tells whether two names reach the same file
+  uint64_t Inode = 0;
 };
 
 // Status of Path, following links: 0 or -errno.
@@ -122,6 +124,12 @@ struct TFileStatus {
 [[nodiscard]] int MakeDir(const std::string& Path, uint32_t Mode = 0777);
 [[nodiscard]] int RemoveDir(const std::string& Path);
 [[nodiscard]] int Chmod(const std::string& Path, uint32_t Mode);
+[[nodiscard]] int FChmod(int Fd, uint32_t Mode);
+// Creates the symbolic link Path holding the text Target: 0 or -errno.
+[[nodiscard]] int MakeSymLink(const std::string& Target, const std::string& Path);
+// The absolute path of an existing Path with every link, "." and ".." resolved
+// (realpath): 0 or -errno.
+[[nodiscard]] int RealPath(const std::string& Path, std::string& Resolved);
 // The target of a symbolic link: 0 or -errno.
 [[nodiscard]] int ReadLink(const std::string& Path, std::string& Target);
 // The current directory: 0 or -errno.
@@ -154,6 +162,9 @@ class TDirectory {
   // tells (Unknown when it tells none), 0 at the end (also once closed), -errno when the
   // listing fails.
   [[nodiscard]] int Next(std::string& Name, TFileKind& Kind);
+  // As Next, without copying the name: Name stays valid until the next call or Close.
+  // For walks over large trees that look at most names only once.
+  [[nodiscard]] int NextView(std::string_view& Name, TFileKind& Kind);
   void Close();
   // Attributes, size and time of the entry Name of this directory (see StatEntry).
   [[nodiscard]] int StatEntry(const std::string& Name, const String& DisplayName,
@@ -223,5 +234,41 @@ class TReplacement {
 // Asks the kernel to back the whole 2 MiB pages inside [Begin, Begin + Bytes) with huge
 // pages; a hint only, ignored where unsupported.
 void AdviseHugePages(void* Begin, size_t Bytes);
+
+// --- System information ---------------------------------------------------------------------
+
+// The process's environment as one block: each NAME=VALUE entry in its native bytes,
+// ended by a NUL byte, in the order of the environment; an empty entry ends the block.
+// A copy, so that the caller may walk it while others change the environment.
+[[nodiscard]] std::string EnvironmentBlock();
+// The value of the environment variable Name (exact, case-sensitive name); false when it
+// is not set.
+[[nodiscard]] bool EnvironmentValue(const char* Name, std::string& Value);
+// The bytes an unprivileged user may still write to the file system that holds Path
+// (available blocks times fragment size, statvfs): >= 0, or -errno. The fault plan's
+// Stat operation acts on this call.
+[[nodiscard]] int64_t FreeBytes(const std::string& Path);
+// The number of processors online (at least 1).
+[[nodiscard]] int32_t ProcessorCount();
+// The monotonic clock, in nanoseconds since an arbitrary start; never goes back.
+[[nodiscard]] int64_t MonotonicNanoseconds();
+
+// The scheduling of one thread: its policy (SCHED_OTHER, SCHED_FIFO, ...) with the
+// real-time priority, and its nice value.
+struct TThreadPriority {
+  int Policy = 0;
+  int RtPriority = 0;
+  int Nice = 0;
+};
+// The scheduling of the calling thread.
+[[nodiscard]] TThreadPriority CurrentThreadPriority();
+// Raises the calling thread's priority as far as the process may: the highest SCHED_FIFO
+// priority it is permitted (privilege or RLIMIT_RTPRIO), else the lowest nice value
+// RLIMIT_NICE allows, else nothing. Never fails. Returns the scheduling before the call,
+// for RestoreThreadPriority. Only the calling thread changes (Linux schedules threads,
+// not processes).
+[[nodiscard]] TThreadPriority RaiseThreadPriority();
+// Gives the calling thread the scheduling Saved again, as far as the process may.
+void RestoreThreadPriority(const TThreadPriority& Saved);
 
 }  // namespace KYR_runtime::detail::sys
