@@ -1,0 +1,125 @@
+// THtmlProducer: template conversion, template input and result output.
+#include "KYR_htmlsupport_producer.h"
+
+#include <utility>
+
+#include "KYR_streams_primitives.h"
+#include "KYR_stringl_utils.h"
+
+namespace KYR_htmlsupport {
+
+namespace {
+
+// Turns I/O checking on for its lifetime, with a code the caller left pending set aside
+// until the scope ends, so that the scope's file operations raise their own failures.
+class TCheckedIO {
+ public:
+  TCheckedIO() { SetIOChecking(true); }
+
+ private:
+  LocalIOResult FAside;  // constructed first: it turns checking off, the body turns it on
+};
+
+// Appends the replacement of the tag whose "<" is at Start and returns the index of its
+// closing character: the first ">" after Start, else the template's last character.
+size_t ConvertTag(THtmlProducer& Sender, const TOnHTMLTagEvent& Handler, const String& Tpl,
+                  size_t Start, String& Out) {
+  size_t Close = Tpl.find(u'>', Start);
+  if (Close == String::npos) Close = Tpl.size() - 1;
+  String Replacement = Tpl.substr(Start, Close - Start + 1);
+  if (Handler) {
+    // The name runs from after "<#" to the first blank or the closing character; when
+    // the template ends with "<#" the "#" itself is the closing character.
+    const size_t NameStart = Start + 2 < Close ? Start + 2 : Close;
+    size_t NameEnd = NameStart;
+    while (NameEnd < Close && Tpl[NameEnd] != u' ') ++NameEnd;
+    const String Name = LowerCase(Tpl.substr(NameStart, NameEnd - NameStart));
+    const String Params =
+        NameEnd < Close ? KYR_stringl::StripLTBlanks(Tpl.substr(NameEnd + 1, Close - NameEnd - 1))
+                        : String();
+    Handler(&Sender, Name, Params, Replacement);
+  }
+  Out += Replacement;
+  return Close;
+}
+
+}  // namespace
+
+THtmlProducer::THtmlProducer(TComponent* AOwner) : TComponent(AOwner) {}
+
+THtmlProducer::~THtmlProducer() = default;
+
+void THtmlProducer::ReadTemplateFromFile(const String& FName) {
+  TCheckedIO Checked;
+  TextFile F;
+  AssignFile(F, FName);
+  Reset(F);
+  String Text;
+  String Line;
+  while (!Eof(F)) {
+    ReadLn(F, Line);
+    Text += Line;
+    Text += u"\r\n";
+  }
+  CloseFile(F);
+  FTemplate = std::move(Text);
+}
+
+void THtmlProducer::ReadTemplateFromStream(TStream& InStream) {
+  InStream.SetPosition(0);
+  FTemplate = KYR_streams::StreamAsString(InStream);
+}
+
+String THtmlProducer::Convert() {
+  // Copies, so that a handler that changes the template or the handler cannot pull
+  // either from under this loop.
+  const String Tpl = FTemplate;
+  const TOnHTMLTagEvent Handler = FOnHTMLTag;
+  const size_t Len = Tpl.size();
+  String Out;
+  Out.reserve(Len);
+  size_t Pos = 0;  // characters consumed
+  try {
+    while (Pos < Len) {
+      const size_t Lt = Tpl.find(u'<', Pos);
+      if (Lt == String::npos) {
+        Out.append(Tpl, Pos);
+        Pos = Len;
+        break;
+      }
+      Out.append(Tpl, Pos, Lt - Pos);
+      if (Lt + 1 == Len || Tpl[Lt + 1] != u'#') {
+        Out += u'<';
+        Pos = Lt + 1;
+        continue;
+      }
+      Pos = ConvertTag(*this, Handler, Tpl, Lt, Out) + 1;
+    }
+  } catch (...) {
+    FSPos = static_cast<int64_t>(Pos);
+    FConvertedHTML = std::move(Out);
+    throw;
+  }
+  FSPos = static_cast<int64_t>(Pos);
+  FConvertedHTML = Out;
+  return Out;
+}
+
+TStringStream& THtmlProducer::ConvertedHTMLAsStream() {
+  FStrStream.reset();
+  FStrStream = std::make_unique<TStringStream>(FConvertedHTML);
+  FStrStream->SetPosition(0);
+  return *FStrStream;
+}
+
+void THtmlProducer::WriteConvertedHTMLToFile(const String& FName) {
+  TCheckedIO Checked;
+  TextFile F;
+  AssignFile(F, FName);
+  RewriteAtomic(F);
+  Write(F, FConvertedHTML);
+  Flush(F);
+  CloseFile(F);
+}
+
+}  // namespace KYR_htmlsupport

@@ -1,0 +1,144 @@
+// Commands that put KYR_htmlsupport to work: html fills a template's <#name> tags from
+// NAME=VALUE arguments; urlencode and urldecode percent-code text.
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "KYR_htmlsupport.h"
+#include "kyr_tool.h"
+
+namespace kyr_tool {
+namespace {
+
+using namespace KYR_runtime;
+using namespace KYR_htmlsupport;
+
+void WriteStdout(std::string_view Bytes) {
+  if (std::fwrite(Bytes.data(), 1, Bytes.size(), stdout) != Bytes.size())
+    throw std::runtime_error("cannot write standard output");
+}
+
+// Bytes as characters of the same codes (0 to 255), so that any input passes unchanged.
+String FromBytes(std::string_view Bytes) {
+  String S(Bytes.size(), u'\0');
+  for (size_t I = 0; I < Bytes.size(); ++I) S[I] = static_cast<unsigned char>(Bytes[I]);
+  return S;
+}
+
+// The low 8 bits of each character: the inverse of FromBytes.
+std::string ToBytes(const String& S) {
+  std::string Bytes(S.size(), '\0');
+  for (size_t I = 0; I < S.size(); ++I) Bytes[I] = static_cast<char>(S[I] & 0xFF);
+  return Bytes;
+}
+
+// The values of the NAME=VALUE arguments by lower-cased name (tag names arrive
+// lower-cased); the last of equal names wins.
+std::map<String, String> TagValues(const Args& Pairs, bool Raw) {
+  std::map<String, String> Values;
+  for (const std::string& Pair : Pairs) {
+    const size_t Eq = Pair.find('=');
+    if (Eq == std::string::npos || Eq == 0)
+      throw UsageError("'" + PrintableName(Pair) + "' is no NAME=VALUE");
+    const String Value = Utf8ToString(Pair.substr(Eq + 1));
+    Values[LowerCase(Utf8ToString(Pair.substr(0, Eq)))] =
+        Raw ? Value : MakeStringHTMLCompatible(Value);
+  }
+  return Values;
+}
+
+int RunHtml(const Args& Rest) {
+  const Options Opts(Rest, {{"--raw"}, {"--strict"}, {"--encoding", true}});
+  const Args& P = Opts.Positional();
+  if (P.empty()) throw UsageError("html needs a template file (- for standard input)");
+  const std::map<String, String> Values =
+      TagValues(Args(P.begin() + 1, P.end()), Opts.Has("--raw"));
+  const InputBytes In(P[0]);
+  const TextEncoding Enc = ChooseEncoding(Opts.Value("--encoding"), In.View());
+
+  std::vector<String> Missing;
+  THtmlProducer Producer;
+  Producer.SetTemplate(DecodeText(In.View(), Enc));
+  Producer.SetOnHTMLTag([&](TObject*, const String& Name, const String&, String& Replacement) {
+    const auto It = Values.find(Name);
+    if (It != Values.end()) {
+      Replacement = It->second;
+      return;
+    }
+    for (const String& Seen : Missing)
+      if (Seen == Name) return;
+    Missing.push_back(Name);
+  });
+  const String Html = Producer.Convert();
+  for (const String& Name : Missing)
+    ReportError("html", "no value for the tag <#" + PrintableName(StringToUtf8(Name)) + ">" +
+                            (Opts.Has("--strict") ? "" : " (left as it stands)"));
+  if (!Missing.empty() && Opts.Has("--strict")) return 2;
+  WriteStdout(Enc == TextEncoding::Utf8 ? StringToUtf8(Html) : StringToAnsi(Html));
+  return 0;
+}
+
+std::string ReadStdinBytes() {
+  std::string Data;
+  char Buf[65536];
+  for (size_t N; (N = std::fread(Buf, 1, sizeof Buf, stdin)) > 0;) Data.append(Buf, N);
+  if (std::ferror(stdin)) throw std::runtime_error("cannot read standard input");
+  return Data;
+}
+
+// Codes each argument (one result a line) or, without arguments, the whole of standard
+// input (line breaks pass through both coders unchanged).
+int Percent(const Args& Rest, String (*Code)(const String&)) {
+  const Options Opts(Rest, {});
+  if (Opts.Positional().empty()) {
+    WriteStdout(ToBytes(Code(FromBytes(ReadStdinBytes()))));
+    return 0;
+  }
+  for (const std::string& Text : Opts.Positional()) {
+    WriteStdout(ToBytes(Code(FromBytes(Text))));
+    WriteStdout("\n");
+  }
+  return 0;
+}
+
+}  // namespace
+
+[[maybe_unused]] const bool Registered = RegisterCommands({
+    {"html",
+     {"html [--raw] [--strict] [--encoding E] TEMPLATE [NAME=VALUE...]",
+      "fill the <#name> tags of an HTML template with the given values", RunHtml,
+      "Copies TEMPLATE (- for standard input) to standard output with each tag\n"
+      "<#NAME ...> replaced by the VALUE given for NAME (names compared without regard to\n"
+      "case; the tag's parameters are ignored). Values are escaped for HTML: & < > \" '\n"
+      "become entities, characters outside Windows-1252 &#N; references; --raw\n"
+      "inserts them as they are, as markup.\n"
+      "A tag without a value is left as it stands and named on standard error; with\n"
+      "--strict it is an error and nothing is written. A tag runs to the first \">\"\n"
+      "(or to the end of the template when there is none).\n\n"
+      "options:\n"
+      "  --raw         insert the values as they are, as HTML\n"
+      "  --strict      fail (exit status 2) when a tag has no value\n"
+      "  --encoding E  the template's encoding, utf-8 or cp1252 (Windows-1252); by\n"
+      "                default UTF-8 when the template is valid UTF-8. The page is\n"
+      "                written in the same encoding.\n\n"
+      "example: kyr html page.tpl title='Q3 report' date=2024-10-01 > page.html"}},
+    {"urlencode",
+     {"urlencode [TEXT...]", "percent-encode the URL-reserved characters of each TEXT",
+      [](const Args& Rest) { return Percent(Rest, &URLEncode); },
+      "Replaces ! * ' ( ) ; : @ & = + $ , / ? % # [ ] and the blank by %XX; every\n"
+      "other byte, non-ASCII ones included, stays. Each TEXT gives one line; without\n"
+      "TEXT standard input is encoded as a whole. Put -- before a TEXT that begins\n"
+      "with -.\n\n"
+      "example: kyr urlencode 'a b/c'      (prints a%20b%2Fc)"}},
+    {"urldecode",
+     {"urldecode [TEXT...]", "decode the %XX escapes of each TEXT",
+      [](const Args& Rest) { return Percent(Rest, &URLDecode); },
+      "Replaces each % followed by two hexadecimal digits by the byte of that value,\n"
+      "once (%2541 gives %41); a % without two digits and + stay as they are. Each\n"
+      "TEXT gives one line; without TEXT standard input is decoded as a whole.\n\n"
+      "example: kyr urldecode 'caf%C3%A9'   (prints café)"}},
+});
+
+}  // namespace kyr_tool
