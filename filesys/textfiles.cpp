@@ -1,1 +1,182 @@
-// Placeholder, being written.
+// Text-file inspection: encoding signatures, line counts, appending, searching and
+// reading words.
+#include "KYR_filesys_textfiles.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "filesys/internal/checked_io.h"
+
+namespace KYR_filesys {
+
+using namespace KYR_runtime;
+
+namespace {
+
+// Opens FileName for reading with I/O checking on (the caller holds a TCheckedIO).
+void OpenForReading(TextFile& F, const String& FileName) {
+  AssignFile(F, FileName);
+  Reset(F);
+}
+
+// Opens FileName for appending, or creates it when it does not exist. Any other failure
+// of Append is raised by trying once more with checking on: an existing file that cannot
+// be appended to is never truncated.
+void OpenForAppending(TextFile& F, const String& FileName) {
+  AssignFile(F, FileName);
+  int32_t Code = 0;
+  {
+    IOCheckingOff Unchecked;
+    Append(F);
+    Code = IOResult();
+  }
+  if (Code == 0) return;
+  if (Code == ioFileNotFound)
+    Rewrite(F);
+  else
+    Append(F);
+}
+
+// Counts the lines from the start of an open file; the file is left at its start.
+int32_t CountLines(TextFile& F) {
+  Reset(F);
+  int64_t Count = 0;
+  String Line;
+  while (!Eof(F)) {
+    ReadLn(F, Line);
+    ++Count;
+  }
+  Reset(F);
+  return static_cast<int32_t>(std::min<int64_t>(Count, std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+TTextfileType TextFileTypeOfBytes(std::string_view FirstBytes) {
+  std::array<uint8_t, 4> B{};  // missing bytes count as zeros
+  for (size_t I = 0; I < B.size() && I < FirstBytes.size(); ++I)
+    B[I] = static_cast<uint8_t>(FirstBytes[I]);
+  // The order matters: FF FE 00 00 is a 4-byte signature before it is a 2-byte one.
+  if (B[0] == 0xEF && B[1] == 0xBB && B[2] == 0xBF) return tftUTF8;
+  if (B[0] == 0xFF && B[1] == 0xFE && B[2] == 0 && B[3] == 0) return tftUnicode4_le;
+  if (B[0] == 0 && B[1] == 0 && B[2] == 0xFE && B[3] == 0xFF) return tftUnicode4_be;
+  if (B[0] == 0xFF && B[1] == 0xFE) return tftUnicode_le;
+  if (B[0] == 0xFE && B[1] == 0xFF) return tftUnicode_be;
+  if (B[0] == 0x7B && B[1] == 0x5C && B[2] == 0x72) return tftRTF;
+  return tftUnknown;
+}
+
+TTextfileType CheckTextFileType(const String& FileName) {
+  std::array<char, 4> Signature{};
+  int32_t Got = 0;
+  {
+    detail::TCheckedIO Checked;
+    UntypedFile F;
+    AssignFile(F, FileName);
+    {
+      // Reading needs no write access: a read-only file is inspected like any other.
+      detail::TFileModeScope ReadOnly(0);
+      Reset(F, 1);
+    }
+    {
+      // A short or failed read leaves zeros where nothing was read.
+      IOCheckingOff Unchecked;
+      BlockRead(F, Signature.data(), static_cast<int32_t>(Signature.size()), Got);
+      (void)IOResult();
+    }
+    CloseFile(F);
+  }
+  return TextFileTypeOfBytes(std::string_view(Signature.data(), static_cast<size_t>(Got)));
+}
+
+int32_t CountLinesInTextFile(TextFile& F) {
+  detail::TCheckedIO Checked;
+  return CountLines(F);
+}
+
+int32_t CountLinesInTextFile(const String& FileName) {
+  detail::TCheckedIO Checked;
+  TextFile F;
+  OpenForReading(F, FileName);
+  const int32_t Count = CountLines(F);
+  CloseFile(F);
+  return Count;
+}
+
+void AppendToTextFile(const String& FileName, const String& Line) {
+  detail::TCheckedIO Checked;
+  TextFile F;
+  OpenForAppending(F, FileName);
+  WriteLn(F, Line);
+  CloseFile(F);
+}
+
+void AppendToTextFile(const String& FileName, const TStringList* Lines) {
+  if (Lines == nullptr) return;
+  detail::TCheckedIO Checked;
+  TextFile F;
+  OpenForAppending(F, FileName);
+  for (const String& Line : *Lines) WriteLn(F, Line);
+  CloseFile(F);
+}
+
+int32_t DetectStringInFile(const String& FileName, const String& SearchStr, bool IgnoreCase,
+                           int32_t MaxChars) {
+  const String Needle = IgnoreCase ? LowerCase(SearchStr) : SearchStr;
+  detail::TCheckedIO Checked;
+  TextFile F;
+  OpenForReading(F, FileName);
+  int64_t Count = 0;  // characters before the current line, then the position found
+  bool Found = false;
+  String Line;
+  while (!Needle.empty() && !Found && Count < MaxChars && !Eof(F)) {
+    ReadLn(F, Line);
+    if (IgnoreCase) Line = LowerCase(Line);
+    const int32_t P = Pos(Needle, Line);
+    if (P > 0) {
+      Count += P;
+      Found = Count <= MaxChars;
+    } else {
+      Count += static_cast<int64_t>(Line.size());
+    }
+  }
+  CloseFile(F);
+  return Found ? static_cast<int32_t>(Count) : 0;
+}
+
+int32_t FindFirstMatchInTextFile(const String& FileName, const String& SearchStr, bool IgnoreCase,
+                                 String& MatchingLine) {
+  MatchingLine.clear();
+  const String Needle = IgnoreCase ? AnsiLowerCase(SearchStr) : SearchStr;
+  detail::TCheckedIO Checked;
+  TextFile F;
+  OpenForReading(F, FileName);
+  int32_t Found = 0;
+  String Line;
+  while (!Needle.empty() && Found == 0 && !Eof(F)) {
+    ReadLn(F, Line);
+    // Locale folding maps each code unit to one, so positions stay those of the line.
+    Found = Pos(Needle, IgnoreCase ? AnsiLowerCase(Line) : Line);
+    if (Found > 0) MatchingLine = Line;
+  }
+  CloseFile(F);
+  return Found;
+}
+
+String ReadNextWordInTextFile(TextFile& F) {
+  detail::TCheckedIO Checked;
+  String Word;
+  while (Word.empty() && !Eof(F)) {
+    const Char C = ReadChar(F);
+    if (C > 32) Word += C;
+  }
+  while (!Word.empty() && !Eof(F)) {
+    const Char C = ReadChar(F);
+    if (C <= 32) break;  // the separator is consumed
+    Word += C;
+  }
+  return Word;
+}
+
+}  // namespace KYR_filesys

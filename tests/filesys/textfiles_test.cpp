@@ -1,1 +1,325 @@
-// Placeholder, being written.
+#include "KYR_filesys_textfiles.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Expect.h"
+#include "TempDir.h"
+#include "runtime/sys/sys_faults.h"
+
+using namespace KYR_runtime;
+using namespace KYR_filesys;
+using kyr_test::TempDir;
+using namespace std::string_literals;
+using KYR_runtime::detail::sys::TFaultPlan;
+using KYR_runtime::detail::sys::TFaultScope;
+using KYR_runtime::detail::sys::TSysOp;
+
+namespace {
+
+std::string U(const String& S) {
+  return StringToUtf8(S);
+}
+
+}  // namespace
+
+// --- Signatures -----------------------------------------------------------------------
+
+TEST(CheckTextFileType, SignatureTable) {
+  struct Case {
+    std::string Bytes;
+    TTextfileType Expected;
+  } Cases[] = {
+      {"", tftUnknown},
+      {"plain text", tftUnknown},
+      {"\xEF\xBB\xBFtext", tftUTF8},
+      {"\xEF\xBB\xBF", tftUTF8},
+      {"\xC3\xA4 utf-8 without signature", tftUnknown},
+      {"\xEF\xBB", tftUnknown},
+      {std::string("\xFF\xFE\0\0", 4), tftUnicode4_le},
+      {"\xFF\xFE", tftUnicode4_le},  // the missing bytes read as zeros
+      {std::string("\xFF\xFE"
+                   "A\0",
+                   4),
+       tftUnicode_le},
+      {std::string("\xFF\xFE\0", 3), tftUnicode4_le},
+      {"\xFE\xFF", tftUnicode_be},
+      {std::string("\xFE\xFF\0A", 4), tftUnicode_be},
+      {std::string("\0\0\xFE\xFF", 4), tftUnicode4_be},
+      {std::string("\0\0\xFE", 3), tftUnknown},
+      {"{\\rtf1\\ansi", tftRTF},
+      {"{\\r", tftRTF},
+      {"{\\R", tftUnknown},
+  };
+  TempDir T;
+  for (const Case& C : Cases) {
+    const std::string Path = T.Write("f", C.Bytes);
+    EXPECT_EQ(CheckTextFileType(Utf8ToString(Path)), C.Expected) << testing::PrintToString(C.Bytes);
+    EXPECT_EQ(TextFileTypeOfBytes(C.Bytes), C.Expected) << testing::PrintToString(C.Bytes);
+  }
+}
+
+TEST(CheckTextFileType, ReadsWhateverTheFileModeAndRaisesForMissingFiles) {
+  TempDir T;
+  const std::string Path = T.Write("f", "\xEF\xBB\xBFx");
+  ASSERT_EQ(chmod(Path.c_str(), 0444), 0);
+  const uint8_t Saved = FileMode;
+  FileMode = 1;  // write only: the signature is read all the same
+  EXPECT_EQ(CheckTextFileType(Utf8ToString(Path)), tftUTF8);
+  EXPECT_EQ(FileMode, 1);
+  FileMode = Saved;
+  EXPECT_THROW((void)CheckTextFileType(T.FileS("missing")), EInOutError);
+  EXPECT_THROW((void)CheckTextFileType(Utf8ToString(T.Path())), EInOutError);
+  {
+    // Raises even with checking off, and the caller's pending code stays.
+    IOCheckingOff Off;
+    TextFile F;
+    AssignFile(F, T.FileS("missing"));
+    Reset(F);
+    EXPECT_THROW((void)CheckTextFileType(T.FileS("missing")), EInOutError);
+    EXPECT_EQ(CheckTextFileType(Utf8ToString(Path)), tftUTF8);
+    EXPECT_EQ(IOResult(), ioFileNotFound);
+  }
+  // A failing read of the signature is ignored: what was read stays, the rest is zero.
+  TFaultPlan Plan;
+  Plan.Fail(TSysOp::Read, EIO);
+  TFaultScope Scope(Plan);
+  EXPECT_EQ(CheckTextFileType(Utf8ToString(Path)), tftUnknown);
+}
+
+// --- Lines ------------------------------------------------------------------------------
+
+TEST(CountLinesInTextFile, CountsEveryLineBreakStyle) {
+  struct Case {
+    std::string Bytes;
+    int32_t Lines;
+  } Cases[] = {
+      {"", 0},           {"a", 1},       {"a\r\nb", 2},     {"a\r\nb\r\n", 2},
+      {"a\nb\n", 2},     {"a\rb", 2},    {"\r\n\r\n", 2},   {"\n\n\n", 3},
+      {"a\r\n\r\nb", 3}, {"x\n\r\n", 2}, {"\xFF\0\x01", 1},
+  };
+  TempDir T;
+  for (const Case& C : Cases) {
+    T.Write("f", C.Bytes);
+    EXPECT_EQ(CountLinesInTextFile(T.FileS("f")), C.Lines) << testing::PrintToString(C.Bytes);
+  }
+  EXPECT_THROW((void)CountLinesInTextFile(T.FileS("missing")), EInOutError);
+}
+
+TEST(CountLinesInTextFile, OpenFileIsCountedFromItsStartAndLeftThere) {
+  TempDir T;
+  T.Write("f", "one\r\ntwo\r\nthree");
+  TextFile F;
+  AssignFile(F, T.FileS("f"));
+  Reset(F);
+  EXPECT_EQ(ReadLn(F), u"one");
+  EXPECT_EQ(CountLinesInTextFile(F), 3);
+  EXPECT_EQ(ReadLn(F), u"one");
+  CloseFile(F);
+}
+
+TEST(AppendToTextFile, CreatesAppendsAndNeverTruncates) {
+  TempDir T;
+  const String Name = T.FileS("log.txt");
+  AppendToTextFile(Name, u"first");
+  AppendToTextFile(Name, u"zweite \u00E4");
+  EXPECT_EQ(T.Read("log.txt"), "first\r\nzweite \xE4\r\n");
+  TStringList Lines{u"a", u"", u"b"};
+  AppendToTextFile(Name, &Lines);
+  EXPECT_EQ(T.Read("log.txt"), "first\r\nzweite \xE4\r\na\r\n\r\nb\r\n");
+
+  TStringList Empty;
+  AppendToTextFile(T.FileS("empty.txt"), &Empty);
+  EXPECT_EQ(T.Read("empty.txt"), "");
+  EXPECT_TRUE(FileExists(T.FileS("empty.txt")));
+  AppendToTextFile(T.FileS("null.txt"), nullptr);
+  EXPECT_FALSE(FileExists(T.FileS("null.txt")));
+
+  T.Write("keep.txt", "old\r\n");
+  {
+    // A failure to open an existing file for appending does not make it a new one.
+    TFaultPlan Plan;
+    Plan.Fail(TSysOp::Open, EIO);
+    TFaultScope Scope(Plan);
+    AppendToTextFile(T.FileS("keep.txt"), u"new");
+  }
+  EXPECT_EQ(T.Read("keep.txt"), "old\r\nnew\r\n");
+  {
+    TFaultPlan Plan;
+    Plan.Fail(TSysOp::Open, EIO, TFaultPlan::Every);
+    TFaultScope Scope(Plan);
+    EXPECT_THROW(AppendToTextFile(T.FileS("keep.txt"), u"lost"), EInOutError);
+  }
+  EXPECT_EQ(T.Read("keep.txt"), "old\r\nnew\r\n");
+  EXPECT_THROW(AppendToTextFile(T.FileS("no/dir/x.txt"), u"x"), EInOutError);
+}
+
+// --- Searching ----------------------------------------------------------------------------
+
+TEST(DetectStringInFile, PositionInTheJoinedLinesWithinTheLimit) {
+  TempDir T;
+  T.Write("f", "abc\r\nxyz\nAbcabc\n");
+  struct Case {
+    String Search;
+    bool IgnoreCase;
+    int32_t Max;
+    int32_t Expected;
+  } Cases[] = {
+      {u"y", false, 10, 5},    {u"y", false, 4, 0},    {u"y", false, 5, 5},
+      {u"", false, 100, 0},    {u"Y", false, 10, 0},   {u"Y", true, 10, 5},
+      {u"cx", false, 100, 0},  // spans a line break
+      {u"Abc", false, 100, 7}, {u"bc", false, 100, 2}, {u"c", false, 100, 3},
+      {u"ca", false, 100, 9},  {u"zz", false, 100, 0}, {u"a", false, 0, 0},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(DetectStringInFile(T.FileS("f"), C.Search, C.IgnoreCase, C.Max), C.Expected)
+        << U(C.Search) << " " << C.IgnoreCase << " " << C.Max;
+  // ASCII folding only.
+  T.Write("g", "x\xE4y\n");
+  EXPECT_EQ(DetectStringInFile(T.FileS("g"), u"\u00C4", true, 10), 0);
+  EXPECT_EQ(DetectStringInFile(T.FileS("g"), u"\u00E4", true, 10), 2);
+  EXPECT_THROW((void)DetectStringInFile(T.FileS("missing"), u"", false, 1), EInOutError);
+}
+
+TEST(FindFirstMatchInTextFile, FoldsEveryLetterAndReturnsTheLineAsRead) {
+  TempDir T;
+  T.Write("f",
+          "first\r\nxx\xE4"
+          "b yy\r\nlast \xC4"
+          "B\r\n");
+  String Line = u"stale";
+  EXPECT_EQ(FindFirstMatchInTextFile(T.FileS("f"), u"\u00C4B", true, Line), 3);
+  EXPECT_EQ(Line, u"xx\u00E4b yy");
+  EXPECT_EQ(FindFirstMatchInTextFile(T.FileS("f"), u"\u00C4B", false, Line), 6);
+  EXPECT_EQ(Line, u"last \u00C4B");
+  EXPECT_EQ(FindFirstMatchInTextFile(T.FileS("f"), u"none", true, Line), 0);
+  EXPECT_EQ(Line, u"");
+  EXPECT_EQ(FindFirstMatchInTextFile(T.FileS("f"), u"", false, Line), 0);
+  EXPECT_THROW((void)FindFirstMatchInTextFile(T.FileS("missing"), u"x", false, Line), EInOutError);
+}
+
+TEST(ReadNextWordInTextFile, WordsSeparatedByBlanksAndControlCharacters) {
+  TempDir T;
+  T.Write("f", "two words");
+  T.Write("g", "  \t\r\none\x01two\r\n\r\n  \xE4\x7F\x1Bthree   ");
+  TextFile F;
+  AssignFile(F, T.FileS("f"));
+  Reset(F);
+  EXPECT_EQ(ReadNextWordInTextFile(F), u"two");
+  EXPECT_EQ(ReadNextWordInTextFile(F), u"words");
+  EXPECT_EQ(ReadNextWordInTextFile(F), u"");
+  EXPECT_EQ(ReadNextWordInTextFile(F), u"");
+  CloseFile(F);
+  AssignFile(F, T.FileS("g"));
+  Reset(F);
+  EXPECT_EQ(ReadNextWordInTextFile(F), u"one");
+  EXPECT_EQ(ReadNextWordInTextFile(F), u"two");
+  EXPECT_EQ(ReadNextWordInTextFile(F), u"\u00E4\x7F");
+  EXPECT_EQ(ReadNextWordInTextFile(F), u"three");
+  EXPECT_EQ(ReadNextWordInTextFile(F), u"");
+  CloseFile(F);
+}
+
+// --- ASC header ---------------------------------------------------------------------------
+
+namespace {
+
+struct THeader {
+  int32_t Result = 99;
+  std::string Comment;
+  int32_t First = -99, Second = -99;
+  std::string Flags;  // "TFTF"
+
+  bool operator==(const THeader&) const = default;
+};
+
+void PrintTo(const THeader& H, std::ostream* Os) {
+  *Os << "{" << H.Result << ", \"" << H.Comment << "\", " << H.First << ", " << H.Second << ", "
+      << H.Flags << "}";
+}
+
+THeader Pack(int32_t Result, const String& Comment, int32_t First, int32_t Second,
+             const bool (&Flags)[4]) {
+  THeader H{Result, U(Comment), First, Second, ""};
+  for (bool B : Flags) H.Flags += B ? 'T' : 'F';
+  return H;
+}
+
+THeader FromFile(const String& Name) {
+  String Comment = u"stale";
+  int32_t First = -99, Second = -99;
+  bool F[4] = {true, true, true, true};
+  const int32_t R = ReadHeaderOfASC(Name, Comment, First, Second, F[0], F[1], F[2], F[3]);
+  return Pack(R, Comment, First, Second, F);
+}
+
+THeader FromStream(TStream& Stream) {
+  String Comment = u"stale";
+  int32_t First = -99, Second = -99;
+  bool F[4] = {true, true, true, true};
+  const int32_t R = ReadHeaderOfASC(Stream, Comment, First, Second, F[0], F[1], F[2], F[3]);
+  return Pack(R, Comment, First, Second, F);
+}
+
+}  // namespace
+
+TEST(ReadHeaderOfASC, BothFormsOnOneTable) {
+  struct Case {
+    std::string Bytes;
+    THeader File, Stream;
+  } Cases[] = {
+      {"comment\r\n12\r\n34\r\ntrue\tfalse  TRUE\r\ndata\r\n",
+       {0, "comment", 12, 34, "TFTF"},
+       {0, "comment", 12, 34, "TFTF"}},
+      // Line feeds alone: the stream form stays on its lines.
+      {"c\n12\n34\ntrue\tfalse  TRUE\ndata\n", {0, "c", 12, 34, "TFTF"}, {0, "c", 12, 34, "TFTF"}},
+      {"c\n1 rest\n-2 more\nFALSE FALSE FALSE\n", {0, "c", 1, -2, "FFFF"}, {0, "c", 1, -2, "FFFF"}},
+      {"c\n1\n2\nTRUEFALSETRUETRUE", {0, "c", 1, 2, "TFTT"}, {0, "c", 1, 2, "TFTT"}},
+      {"c\n1\n2\n TRUE TRUE TRUE FALSE ", {0, "c", 1, 2, "TTTF"}, {0, "c", 1, 2, "TTTF"}},
+      {"c\n1\n2\ntrue true true", {0, "c", 1, 2, "TTTF"}, {0, "c", 1, 2, "TTTF"}},
+      {"c\n1\n2\nTRUE MAYBE\n", {-3, "c", 1, 2, "TFFF"}, {-3, "c", 1, 2, "TFFF"}},
+      {"c\n1\n2\nTRUEX FALSE\n", {-3, "c", 1, 2, "TFFF"}, {-3, "c", 1, 2, "TFFF"}},
+      {"c\n1\n2\nFALSE TRUE\n", {-3, "c", 1, 2, "FTFF"}, {-3, "c", 1, 2, "FTFF"}},
+      // Blank lines before a number are skipped by both readers.
+      {"c\n\n  7\n8\nTRUE TRUE TRUE\n", {0, "c", 7, 8, "TTTF"}, {0, "c", 7, 8, "TTTF"}},
+      // Numbers: the file form wants a whole integer, the stream form takes the digits.
+      {"c\nabc\n2\nTRUE TRUE TRUE\n", {-1, "c", 0, 0, "FFFF"}, {0, "c", 0, 2, "TTTF"}},
+      {"c\n42abc\n2\nTRUE TRUE TRUE\n", {-1, "c", 0, 0, "FFFF"}, {0, "c", 42, 2, "TTTF"}},
+      {"c\n1\nxyz\nTRUE TRUE TRUE\n", {-2, "c", 1, 0, "FFFF"}, {0, "c", 1, 0, "TTTF"}},
+      {"c\n\t5\n6\nTRUE TRUE TRUE\n", {0, "c", 5, 6, "TTTF"}, {0, "c", 0, 6, "TTTF"}},
+      {"c\n99999999999\n2\nTRUE TRUE TRUE\n",
+       {-1, "c", 0, 0, "FFFF"},
+       {0, "c", static_cast<int32_t>(99999999999 % 4294967296), 2, "TTTF"}},
+      // Damaged and short inputs.
+      {"", {-1, "", 0, 0, "FFFF"}, {-3, "", 0, 0, "FFFF"}},
+      {"only a comment",
+       {-1, "only a comment", 0, 0, "FFFF"},
+       {-3, "only a comment", 0, 0, "FFFF"}},
+      {"c\n1\n", {-2, "c", 1, 0, "FFFF"}, {-3, "c", 1, 0, "FFFF"}},
+      {"\0\xFF\x01x\n1\n2\nTRUE\0 TRUE TRUE\n"s,
+       {-3, "\0\xC3\xBF\x01x"s, 1, 2, "TFFF"},
+       {0, "\xC3\xBFx", 1, 2, "TTTF"}},
+  };
+  TempDir T;
+  for (const Case& C : Cases) {
+    T.Write("h.asc", C.Bytes);
+    EXPECT_EQ(FromFile(T.FileS("h.asc")), C.File) << testing::PrintToString(C.Bytes);
+    auto Stream = TStringStream::FromBytes(C.Bytes);
+    EXPECT_EQ(FromStream(*Stream), C.Stream) << testing::PrintToString(C.Bytes);
+  }
+}
+
+TEST(ReadHeaderOfASC, StreamIsLeftAfterLineFourAndMissingFilesRaise) {
+  auto Stream = TStringStream::FromBytes("c\r\n1\r\n2\r\nTRUE TRUE TRUE\r\n3.5 4.5\r\n");
+  EXPECT_EQ(FromStream(*Stream).Result, 0);
+  char Rest[4] = {};
+  EXPECT_EQ(Stream->Read(Rest, 3), 3);
+  EXPECT_EQ(std::string(Rest, 3), "3.5");
+  TempDir T;
+  EXPECT_THROW((void)FromFile(T.FileS("missing.asc")), EInOutError);
+}

@@ -1,0 +1,99 @@
+// kyr texttype and kyr ascheader, run as a user runs them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TempDir.h"
+#include "kyr_run.h"
+
+namespace {
+
+using kyr_test::Kyr;
+using kyr_test::RunResult;
+using kyr_test::TempDir;
+
+TEST(KyrFilesysText, TextTypeNamesTheSignatureOfEachFile) {
+  TempDir D;
+  D.Write("u8.txt", "\xEF\xBB\xBFhello");
+  D.Write("le.txt", std::string("\xFF\xFEh\0", 4));
+  D.Write("doc.rtf", "{\\rtf1}");
+  D.Write("plain\n.txt", "hello");
+  const struct {
+    std::string Args;
+    int Status;
+    std::string Out;
+    std::string ErrPart;
+  } Cases[] = {
+      {"texttype u8.txt", 0, "utf-8\n", ""},
+      {"texttype < le.txt", 0, "utf-16le\n", ""},
+      {"texttype u8.txt le.txt doc.rtf 'plain\n.txt'", 0,
+       "utf-8     u8.txt\nutf-16le  le.txt\nrtf       doc.rtf\nunknown   plain\\x0A.txt\n", ""},
+      {"texttype u8.txt nothere", 2, "utf-8     u8.txt\n",
+       "kyr texttype: nothere: File not found (No such file or directory)"},
+      {"texttype .", 2, "", "kyr texttype: .:"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Args);
+    const RunResult R = Kyr(D, C.Args);
+    EXPECT_EQ(R.Status, C.Status);
+    EXPECT_EQ(R.Out, C.Out);
+    EXPECT_NE(R.Err.find(C.ErrPart), std::string::npos) << R.Err;
+    if (C.ErrPart.empty()) {
+      EXPECT_EQ(R.Err, "");
+    }
+  }
+}
+
+TEST(KyrFilesysText, AscHeaderShowsTheFieldsAndTheResult) {
+  TempDir D;
+  D.Write("good.asc", "Spectrum\tA\r\n512 points\r\n3\r\ntrue FALSE true\r\n1 2 3\r\n");
+  D.Write("lf.asc", "c\n7\n8\nFALSE FALSE FALSE TRUE\n");
+  D.Write("bad.asc", "c\nabc\n8\nTRUE TRUE TRUE\n");
+  D.Write("flags.asc", "c\n1\n2\nTRUE MAYBE\n");
+  const struct {
+    std::string Args;
+    int Status;
+    std::string Out;
+    std::string ErrPart;
+  } Cases[] = {
+      {"ascheader good.asc", 0,
+       "comment: Spectrum\\x09A\nfirst:   512\nsecond:  3\nflags:   TRUE FALSE TRUE FALSE\n"
+       "result:  0 (header read)\n",
+       ""},
+      {"ascheader < lf.asc", 0,
+       "comment: c\nfirst:   7\nsecond:  8\nflags:   FALSE FALSE FALSE TRUE\n"
+       "result:  0 (header read)\n",
+       ""},
+      {"ascheader bad.asc", 2,
+       "comment: c\nfirst:   0\nsecond:  0\nflags:   FALSE FALSE FALSE FALSE\n"
+       "result:  -1 (line 2 holds no integer)\n",
+       "kyr ascheader: bad.asc: line 2 holds no integer"},
+      {"ascheader --stream bad.asc", 0,
+       "comment: c\nfirst:   0\nsecond:  8\nflags:   TRUE TRUE TRUE FALSE\n"
+       "result:  0 (header read)\n",
+       ""},
+      {"ascheader flags.asc", 2,
+       "comment: c\nfirst:   1\nsecond:  2\nflags:   TRUE FALSE FALSE FALSE\n"
+       "result:  -3 (line 4: flag 1, 2 or 3 is neither TRUE nor FALSE)\n",
+       "neither TRUE nor FALSE"},
+      {"ascheader nothere", 2, "", "kyr ascheader: nothere: File not found"},
+      {"ascheader good.asc lf.asc", 2, "", "ascheader reads one file"},
+      {"ascheader --help", 0, "", ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Args);
+    const RunResult R = Kyr(D, C.Args);
+    EXPECT_EQ(R.Status, C.Status);
+    if (C.Args.find("--help") != std::string::npos) {
+      EXPECT_NE(R.Out.find("-4 the comment holds a line feed"), std::string::npos) << R.Out;
+      continue;
+    }
+    EXPECT_EQ(R.Out, C.Out);
+    EXPECT_NE(R.Err.find(C.ErrPart), std::string::npos) << R.Err;
+    if (C.ErrPart.empty()) {
+      EXPECT_EQ(R.Err, "");
+    }
+  }
+}
+
+}  // namespace
