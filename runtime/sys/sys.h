@@ -65,6 +65,13 @@ struct TTransfer {
 // Writes Count bytes, completing short writes; a write that moves nothing counts as
 // ENOSPC.
 [[nodiscard]] TTransfer WriteFull(int Fd, const void* Buffer, int64_t Count);
+// Copies up to Count bytes from In's position to Out's position inside the kernel
+// (copy_file_range); both positions advance. The count copied, 0 when nothing was
+// copied (the end of In, or a file system that copies nothing, as some special ones do:
+// confirm the end with Read), or -errno (-EXDEV, -EINVAL, -EOPNOTSUPP where the pair
+// cannot be copied this way). While a fault plan is installed it declines with -ENOSYS,
+// so that tests see the reads and writes the plan acts on.
+[[nodiscard]] int64_t CopyRange(int In, int Out, int64_t Count);
 
 inline constexpr int SeekSet = 0;
 inline constexpr int SeekCur = 1;

@@ -101,6 +101,13 @@ int TDirectory::Open(const std::string& Path) {
 }
 
 int TDirectory::Next(std::string& Name, TFileKind& Kind) {
+  std::string_view View;
+  int Rc = NextView(View, Kind);
+  if (Rc == 1) Name.assign(View);
+  return Rc;
+}
+
+int TDirectory::NextView(std::string_view& Name, TFileKind& Kind) {
   if (FDir == nullptr) return 0;
   if (int Err = InjectedFault(TSysOp::ReadDir); Err != 0) return -Err;
   errno = 0;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "sys_faults.h"
@@ -96,6 +97,8 @@ void Convert(const struct stat& From, TFileStatus& To) {
   To.Uid = From.st_uid;
   To.Gid = From.st_gid;
   To.Links = From.st_nlink;
+  To.Device = From.st_dev;
+  To.Inode = From.st_ino;
 }
 
 int StatWith(TFileStatus& St, const std::string* Path, auto Call) {
@@ -209,6 +212,17 @@ TTransfer WriteFull(int Fd, const void* Buffer, int64_t Count) {
   return T;
 }
 
+int64_t CopyRange(int In, int Out, int64_t Count) {
+  if (tFaultPlan != nullptr) return -ENOSYS;
+  if (Count < 0) return -EINVAL;
+  for (;;) {
+    const ssize_t N = ::copy_file_range(In, nullptr, Out, nullptr,
+                                        static_cast<size_t>(std::min(Count, MaxChunk)), 0);
+    if (N >= 0) return N;
+    if (errno != EINTR) return -errno;
+  }
+}
+
 int64_t Seek(int Fd, int64_t Offset, int Whence) {
   static constexpr int Posix[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   if (Whence < SeekSet || Whence > SeekEnd) return -EINVAL;
@@ -290,6 +304,24 @@ int RemoveDir(const std::string& Path) {
 int Chmod(const std::string& Path, uint32_t Mode) {
   if (BadPath(Path)) return -EILSEQ;
   return Restart([&] { return ::chmod(Path.c_str(), static_cast<mode_t>(Mode)); });
+}
+
+int FChmod(int Fd, uint32_t Mode) {
+  return Restart([&] { return ::fchmod(Fd, static_cast<mode_t>(Mode)); });
+}
+
+int MakeSymLink(const std::string& Target, const std::string& Path) {
+  if (BadPath(Target) || BadPath(Path)) return -EILSEQ;
+  return Restart([&] { return ::symlink(Target.c_str(), Path.c_str()); });
+}
+
+int RealPath(const std::string& Path, std::string& Resolved) {
+  if (BadPath(Path)) return -EILSEQ;
+  char* Full = ::realpath(Path.c_str(), nullptr);
+  if (Full == nullptr) return -errno;
+  Resolved = Full;
+  ::free(Full);
+  return 0;
 }
 
 int ReadLink(const std::string& Path, std::string& Target) {

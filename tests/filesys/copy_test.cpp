@@ -1,1 +1,424 @@
-// Placeholder, being written.
+// Copying files and trees with feedback: the feedback sequences, stopping, attributes,
+// and that nothing is lost (self copies, read and write errors, trees into themselves).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Expect.h"
+#include "KYR_filesys.h"
+#include "TempDir.h"
+#include "runtime/sys/sys_faults.h"
+
+namespace {
+
+using namespace KYR_runtime;
+using namespace KYR_filesys;
+using KYR_runtime::detail::sys::TFaultPlan;
+using KYR_runtime::detail::sys::TFaultScope;
+using KYR_runtime::detail::sys::TSysOp;
+using kyr_test::TempDir;
+
+using Calls = std::vector<std::pair<int32_t, int32_t>>;
+
+std::string Pattern(size_t Size) {
+  std::string S(Size, '\0');
+  for (size_t I = 0; I < Size; ++I) S[I] = static_cast<char>((I * 131 + I / 7) & 0xFF);
+  return S;
+}
+
+// The names in Dir, hidden ones included.
+std::set<std::string> Listing(const std::string& Dir) {
+  std::set<std::string> Names;
+  for (const auto& E : std::filesystem::directory_iterator(Dir))
+    Names.insert(E.path().filename().string());
+  return Names;
+}
+
+// Copies with a recording feedback; returns the result.
+int32_t CopyRecorded(const String& From, const String& To, Calls& Seen, bool CopyAttrib = false) {
+  return FileCopyFeedBk(From, To, CopyAttrib,
+                        [&](int32_t Bytes, int32_t Size) { Seen.emplace_back(Bytes, Size); });
+}
+
+TEST(FileCopyFeedBk, ReportsBeforeEveryBlockAndOnceMoreAtTheEnd) {
+  const struct {
+    size_t Size;
+    Calls Expected;
+  } Cases[] = {
+      {0, {{0, 0}, {0, 0}, {0, 0}}},
+      {16384, {{0, 16384}, {0, 16384}, {8192, 16384}, {16384, 16384}, {16384, 16384}}},
+      {20000, {{0, 20000}, {0, 20000}, {8192, 20000}, {16384, 20000}, {20000, 20000}}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Size);
+    TempDir T;
+    T.Write("src", Pattern(C.Size));
+    Calls Seen;
+    EXPECT_EQ(CopyRecorded(T.FileS("src"), T.FileS("dst"), Seen), 0);
+    EXPECT_EQ(Seen, C.Expected);
+    EXPECT_EQ(T.Read("dst"), Pattern(C.Size));
+    // The runs underneath do not change what is reported: reads one byte short of a
+    // block at a time give the same sequence.
+    TFaultPlan Plan;
+    Plan.Short(TSysOp::Read, 8191);
+    TFaultScope Scope(Plan);
+    Calls Short;
+    EXPECT_EQ(CopyRecorded(T.FileS("src"), T.FileS("dst2"), Short), 0);
+    EXPECT_EQ(Short, C.Expected);
+    EXPECT_EQ(T.Read("dst2"), Pattern(C.Size));
+  }
+}
+
+TEST(FileCopyFeedBk, LargeFilesAreCopiedInBlocksOfTheirOwnSize) {
+  TempDir T;
+  const size_t Size = (3 << 20) + 5;  // several runs, and a short last block
+  T.Write("src", Pattern(Size));
+  Calls Seen;
+  EXPECT_EQ(CopyRecorded(T.FileS("src"), T.FileS("dst"), Seen), 0);
+  ASSERT_EQ(Seen.size(), Size / 8192 + 3);
+  for (size_t I = 1; I + 1 < Seen.size(); ++I) EXPECT_EQ(Seen[I].first, (I - 1) * 8192);
+  EXPECT_EQ(Seen.back(), (std::pair<int32_t, int32_t>(Size, Size)));
+  EXPECT_TRUE(T.Read("dst") == Pattern(Size));
+}
+
+TEST(FileCopyFeedBk, OntoAnExistingDirectoryCopiesIntoIt) {
+  TempDir T;
+  T.Write("a.txt", "alpha");
+  mkdir(T.File("dir").c_str(), 0755);
+  EXPECT_EQ(FileCopyFeedBk(T.FileS("a.txt"), T.FileS("dir"), false, nullptr), 0);
+  EXPECT_EQ(T.Read("dir/a.txt"), "alpha");
+}
+
+// Every name of the source itself is refused with -2, and the file stays whole; no
+// temporary file is left behind.
+TEST(FileCopyFeedBk, CopyingAFileOntoItselfIsRefused) {
+  TempDir T;
+  const std::string Data = Pattern(20000);
+  T.Write("f", Data);
+  mkdir(T.File("d").c_str(), 0755);
+  ASSERT_EQ(link(T.File("f").c_str(), T.File("hard").c_str()), 0);
+  ASSERT_EQ(symlink("f", T.File("soft").c_str()), 0);
+  ASSERT_EQ(symlink("soft", T.File("soft2").c_str()), 0);
+  for (const std::string& Dest :
+       {T.File("f"), T.File("d/../f"), T.Path() + "/./f", T.Path() + "//f", T.File("hard"),
+        T.File("soft"), T.File("soft2"), T.Path()}) {
+    SCOPED_TRACE(Dest);
+    Calls Seen;
+    EXPECT_EQ(CopyRecorded(T.FileS("f"), Utf8ToString(Dest), Seen, true), -2);
+    EXPECT_EQ(Seen, (Calls{{0, 20000}, {0, 20000}}));
+    EXPECT_TRUE(T.Read("f") == Data);
+  }
+  // Relative spellings, from inside the directory.
+  const std::string Cwd = std::filesystem::current_path();
+  std::filesystem::current_path(T.Path());
+  EXPECT_EQ(FileCopyFeedBk(u"f", u"./f", false, nullptr), -2);
+  EXPECT_EQ(FileCopyFeedBk(u"./d/../f", u"hard", false, nullptr), -2);
+  std::filesystem::current_path(Cwd);
+  EXPECT_TRUE(T.Read("f") == Data);
+  EXPECT_EQ(Listing(T.Path()), (std::set<std::string>{"d", "f", "hard", "soft", "soft2"}));
+}
+
+TEST(FileCopyFeedBk, TimeAndPermissionsAreCopied) {
+  TempDir T;
+  T.Write("ro", "read only");
+  chmod(T.File("ro").c_str(), 0444);
+  T.Write("suid", "program");
+  chmod(T.File("suid").c_str(), 04751);
+  const struct timespec Old[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+  utimensat(AT_FDCWD, T.File("ro").c_str(), Old, 0);
+  auto ModeOf = [&](const std::string& Name) {
+    struct stat St {};
+    stat(T.File(Name).c_str(), &St);
+    return St.st_mode & 07777;
+  };
+  EXPECT_EQ(FileCopyFeedBk(T.FileS("ro"), T.FileS("ro-attr"), true, nullptr), 0);
+  EXPECT_EQ(ModeOf("ro-attr"), 0644u);  // read-only cleared, the rest kept
+  EXPECT_EQ(FileCopyFeedBk(T.FileS("suid"), T.FileS("suid-attr"), true, nullptr), 0);
+  EXPECT_EQ(ModeOf("suid-attr"), 0751u);  // set-ID bits never copied
+  EXPECT_EQ(FileCopyFeedBk(T.FileS("ro"), T.FileS("plain"), false, nullptr), 0);
+  EXPECT_EQ(
+      ModeOf("plain"), 0666u & ~[] {
+        mode_t M = umask(0);
+        umask(M);
+        return M;
+      }());
+  struct stat St {};
+  stat(T.File("ro-attr").c_str(), &St);
+  EXPECT_EQ(St.st_mtime, 1000000000);
+  stat(T.File("plain").c_str(), &St);
+  EXPECT_EQ(St.st_mtime, 1000000000);
+}
+
+// A stop request ends the copy after the current block: result 0, the destination cut
+// there (and put in place), the last report below the size.
+TEST(FileCopyFeedBk, StopFromTheFeedbackShortensTheCopy) {
+  TempDir T;
+  const std::string Data = Pattern(100000);
+  T.Write("src", Data);
+  T.Write("dst", "old contents");
+  Calls Seen;
+  const int32_t Result =
+      FileCopyFeedBk(T.FileS("src"), T.FileS("dst"), false, [&](int32_t B, int32_t S) {
+        Seen.emplace_back(B, S);
+        if (B == 8192) AbortAnyFileCopying();
+      });
+  EXPECT_EQ(Result, 0);
+  EXPECT_EQ(Seen, (Calls{{0, 100000}, {0, 100000}, {8192, 100000}, {16384, 100000}}));
+  EXPECT_EQ(T.Read("dst"), Data.substr(0, 16384));
+  // The next copy starts with the flag cleared.
+  EXPECT_EQ(FileCopyFeedBk(T.FileS("src"), T.FileS("dst"), false, nullptr), 0);
+  EXPECT_TRUE(T.Read("dst") == Data);
+}
+
+TEST(FileCopyFeedBk, StopFromAnotherThread) {
+  TempDir T;
+  const std::string Data = Pattern(4 << 20);
+  T.Write("src", Data);
+  std::mutex M;
+  std::condition_variable Cv;
+  bool Asked = false, Stopped = false;
+  std::thread Stopper([&] {
+    std::unique_lock<std::mutex> L(M);
+    Cv.wait(L, [&] { return Asked; });
+    AbortAnyFileCopying();
+    Stopped = true;
+    Cv.notify_all();
+  });
+  Calls Seen;
+  const int32_t Result =
+      FileCopyFeedBk(T.FileS("src"), T.FileS("dst"), false, [&](int32_t B, int32_t S) {
+        Seen.emplace_back(B, S);
+        if (B != 40960) return;
+        // Hand over to the other thread and wait until it has asked the copy to stop.
+        std::unique_lock<std::mutex> L(M);
+        Asked = true;
+        Cv.notify_all();
+        Cv.wait(L, [&] { return Stopped; });
+      });
+  Stopper.join();
+  EXPECT_EQ(Result, 0);
+  ASSERT_FALSE(Seen.empty());
+  EXPECT_EQ(Seen.back(), (std::pair<int32_t, int32_t>(49152, 4 << 20)));
+  EXPECT_EQ(T.Read("dst"), Data.substr(0, 49152));
+}
+
+// A copy that fails with a read or write error leaves an existing destination as it
+// was, and no temporary file behind.
+TEST(FileCopyFeedBk, ReadAndWriteErrorsLeaveTheDestinationUnchanged) {
+  const struct {
+    const char* Name;
+    TSysOp Op;
+    int Error;
+    int32_t Skip;
+    int32_t Result;
+    Calls Expected;
+  } Cases[] = {
+      {"first read", TSysOp::Read, EIO, 0, -4, {{0, 20000}, {0, 20000}, {0, 20000}}},
+      // The first read delivers all 20000 bytes; the one that would see the end fails,
+      // which the block-by-block copy meets in its third block.
+      {"read at the end",
+       TSysOp::Read,
+       EIO,
+       1,
+       -4,
+       {{0, 20000}, {0, 20000}, {8192, 20000}, {16384, 20000}, {16384, 20000}}},
+      {"write", TSysOp::Write, ENOSPC, 0, -3, {{0, 20000}, {0, 20000}, {8192, 20000}}},
+      {"sync",
+       TSysOp::Fsync,
+       EIO,
+       0,
+       -3,
+       {{0, 20000}, {0, 20000}, {8192, 20000}, {16384, 20000}, {20000, 20000}}},
+      {"rename",
+       TSysOp::Rename,
+       EXDEV,
+       0,
+       -3,
+       {{0, 20000}, {0, 20000}, {8192, 20000}, {16384, 20000}, {20000, 20000}}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TempDir T;
+    T.Write("src", Pattern(20000));
+    T.Write("dst", "old contents");
+    Calls Seen;
+    {
+      TFaultPlan Plan;
+      Plan.Fail(C.Op, C.Error, 1, C.Skip);
+      TFaultScope Scope(Plan);
+      EXPECT_EQ(CopyRecorded(T.FileS("src"), T.FileS("dst"), Seen), C.Result);
+      EXPECT_EQ(Plan.Injected(C.Op), 1);
+    }
+    EXPECT_EQ(Seen, C.Expected);
+    EXPECT_EQ(T.Read("dst"), "old contents");
+    EXPECT_EQ(Listing(T.Path()), (std::set<std::string>{"dst", "src"}));
+  }
+}
+
+TEST(FileCopyFeedBk, WriteErrorInALaterBlockIsReportedThere) {
+  TempDir T;
+  T.Write("src", Pattern(100000));
+  Calls Seen;
+  TFaultPlan Plan;
+  // Writes of one block at most: the third one fails.
+  Plan.Fail(TSysOp::Write, ENOSPC, 1, 2).Short(TSysOp::Write, 8192);
+  TFaultScope Scope(Plan);
+  EXPECT_EQ(CopyRecorded(T.FileS("src"), T.FileS("dst"), Seen), -3);
+  EXPECT_EQ(Seen,
+            (Calls{{0, 100000}, {0, 100000}, {8192, 100000}, {16384, 100000}, {24576, 100000}}));
+  EXPECT_FALSE(std::filesystem::exists(T.File("dst")));
+}
+
+TEST(FileCopyFeedBk, UnopenableSourcesRaiseAndUncreatableDestinationsFail) {
+  TempDir T;
+  T.Write("src", "data");
+  mkdir(T.File("dir").c_str(), 0755);
+  EXPECT_TRUE(kyr_test::ThrowsContaining<EInOutError>(
+      [&] { (void)FileCopyFeedBk(T.FileS("missing"), T.FileS("dst"), false, nullptr); },
+      kyr_test::SystemReason(ENOENT)));
+  EXPECT_THROW((void)FileCopyFeedBk(T.FileS("dir"), T.FileS("dst"), false, nullptr), EInOutError);
+  EXPECT_EQ(FileCopyFeedBk(T.FileS("src"), T.FileS("nodir/dst"), false, nullptr), -2);
+  EXPECT_EQ(FileCopyFeedBk(T.FileS("src"), T.FileS(std::string(300, 'n')), false, nullptr), -2);
+  // Odd names are copied as they are.
+  for (const char* Name : {"new\nline", "bad\xff\xfe", "tab\there"}) {
+    EXPECT_EQ(FileCopyFeedBk(T.FileS("src"), NativeToString(T.File(Name)), false, nullptr), 0)
+        << Name;
+    EXPECT_EQ(T.Read(Name), "data");
+  }
+}
+
+// Files of special file systems report the size 0 and copy nothing inside the kernel;
+// their contents are read all the same.
+TEST(FileCopyFeedBk, FilesThatClaimToBeEmptyAreReadToTheirEnd) {
+  TempDir T;
+  Calls Seen;
+  EXPECT_EQ(CopyRecorded(u"/proc/self/status", T.FileS("status"), Seen), 0);
+  EXPECT_EQ(T.Read("status").rfind("Name:", 0), 0u) << T.Read("status");
+  EXPECT_EQ(Seen.front(), (std::pair<int32_t, int32_t>(0, 0)));
+  EXPECT_EQ(Seen.back().first, static_cast<int32_t>(T.Read("status").size()));
+}
+
+// --- Tree copy ----------------------------------------------------------------------------
+
+struct TreeCall {
+  int32_t Bytes, Size;
+  std::string Name;
+  int32_t Files;
+  bool operator==(const TreeCall&) const = default;
+};
+
+TEST(CopyFileTree, CopiesEverythingAndReportsEachFile) {
+  TempDir T;
+  mkdir(T.File("src").c_str(), 0755);
+  mkdir(T.File("src/sub").c_str(), 0755);
+  mkdir(T.File("src/sub/empty").c_str(), 0755);
+  T.Write("src/a.txt", Pattern(10000));
+  T.Write("src/.hidden", "h");
+  T.Write("src/sub/b.bin", Pattern(3));
+  std::vector<TreeCall> Seen;
+  CopyFileTree(T.FileS("src"), T.FileS("out/deep"), true,
+               [&](int32_t B, int32_t S, const String& N, int32_t F) {
+                 Seen.push_back({B, S, StringToUtf8(N), F});
+               });
+  EXPECT_EQ(T.Read("out/deep/a.txt"), Pattern(10000));
+  EXPECT_EQ(T.Read("out/deep/.hidden"), "h");
+  EXPECT_EQ(T.Read("out/deep/sub/b.bin"), Pattern(3));
+  EXPECT_TRUE(std::filesystem::is_directory(T.File("out/deep/sub/empty")));
+  // Each file: the reports of its copy, the last one repeated; the counter counts the
+  // files started, the current one included.
+  std::vector<int32_t> BytesForA;
+  for (const TreeCall& C : Seen)
+    if (C.Name == T.File("out/deep/a.txt")) BytesForA.push_back(C.Bytes);
+  EXPECT_EQ(BytesForA, (std::vector<int32_t>{0, 0, 8192, 10000, 10000}));
+  const int32_t FirstFiles = Seen.front().Files;
+  EXPECT_EQ(FirstFiles, 1);
+  for (const TreeCall& C : Seen) {
+    if (C.Name == Seen.front().Name) {
+      EXPECT_EQ(C.Files, 1);
+    }
+  }
+  EXPECT_EQ(Seen.back().Files, 3);
+}
+
+// The destination inside the source, or the source itself under another spelling or
+// through a link: nothing is written.
+TEST(CopyFileTree, IntoItselfIsRefusedBeforeAnythingIsWritten) {
+  TempDir T;
+  mkdir(T.File("src").c_str(), 0755);
+  mkdir(T.File("src/sub").c_str(), 0755);
+  T.Write("src/a.txt", "a");
+  ASSERT_EQ(symlink("src", T.File("link").c_str()), 0);
+  for (const std::string& Dest :
+       {T.File("src"), T.File("src/"), T.File("src/sub/../"), T.File("src/copy"),
+        T.File("src/sub/x/y"), T.File("link/copy"), T.File("other/../src/new"), T.File("link")}) {
+    SCOPED_TRACE(Dest);
+    int Calls = 0;
+    CopyFileTree(T.FileS("src"), Utf8ToString(Dest), false,
+                 [&](int32_t, int32_t, const String&, int32_t) { ++Calls; });
+    EXPECT_EQ(Calls, 0);
+    EXPECT_EQ(Listing(T.File("src")), (std::set<std::string>{"a.txt", "sub"}));
+    EXPECT_TRUE(Listing(T.File("src/sub")).empty());
+    EXPECT_FALSE(std::filesystem::exists(T.File("other")));
+  }
+  // A sibling whose name merely begins like the source is no part of it.
+  CopyFileTree(T.FileS("src"), T.FileS("src2"), false, nullptr);
+  EXPECT_EQ(T.Read("src2/a.txt"), "a");
+}
+
+// Links are never followed into directories: a link to a directory, a loop and a
+// dangling link come over as links; the targets are not copied.
+TEST(CopyFileTree, LinksToDirectoriesAreNotFollowed) {
+  TempDir T;
+  mkdir(T.File("src").c_str(), 0755);
+  mkdir(T.File("outside").c_str(), 0755);
+  T.Write("outside/secret", "s");
+  T.Write("src/f", "file");
+  symlink("../outside", T.File("src/dirlink").c_str());
+  symlink("..", T.File("src/up").c_str());
+  symlink("loop", T.File("src/loop").c_str());
+  symlink("nowhere", T.File("src/dangling").c_str());
+  symlink("f", T.File("src/filelink").c_str());
+  mkfifo(T.File("src/fifo").c_str(), 0600);
+  CopyFileTree(T.FileS("src"), T.FileS("dst"), false, nullptr);
+  EXPECT_EQ(Listing(T.File("dst")),
+            (std::set<std::string>{"dangling", "dirlink", "f", "filelink", "loop", "up"}));
+  for (const char* L : {"dirlink", "up", "loop", "dangling"})
+    EXPECT_TRUE(std::filesystem::is_symlink(T.File(std::string("dst/") + L))) << L;
+  EXPECT_EQ(std::filesystem::read_symlink(T.File("dst/dirlink")), "../outside");
+  // A link to a file is copied as the file it leads to.
+  EXPECT_FALSE(std::filesystem::is_symlink(T.File("dst/filelink")));
+  EXPECT_EQ(T.Read("dst/filelink"), "file");
+}
+
+TEST(CopyFileTree, StopFromTheFeedbackEndsTheWalk) {
+  TempDir T;
+  mkdir(T.File("src").c_str(), 0755);
+  for (int I = 0; I < 10; ++I) T.Write("src/f" + std::to_string(I), Pattern(20000));
+  int32_t LastFiles = 0;
+  CopyFileTree(T.FileS("src"), T.FileS("dst"), false,
+               [&](int32_t Bytes, int32_t, const String&, int32_t Files) {
+                 LastFiles = Files;
+                 if (Files == 2 && Bytes == 8192) AbortAnyFileCopying();
+               });
+  EXPECT_EQ(LastFiles, 2);
+  // The first file whole, the second cut after its second block, nothing more.
+  EXPECT_EQ(Listing(T.File("dst")).size(), 2u);
+  size_t Total = 0;
+  for (const auto& E : std::filesystem::directory_iterator(T.File("dst")))
+    Total += std::filesystem::file_size(E.path());
+  EXPECT_EQ(Total, 20000u + 16384u);
+}
+
+}  // namespace

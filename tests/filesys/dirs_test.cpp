@@ -1,1 +1,360 @@
-// Placeholder, being written.
+// Deleting by mask, the trash, deleting trees, and listing and counting files, on real
+// trees in temporary directories.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Expect.h"
+#include "KYR_filesys.h"
+#include "TempDir.h"
+#include "runtime/sys/sys_faults.h"
+
+namespace {
+
+using namespace KYR_runtime;
+using namespace KYR_filesys;
+using KYR_runtime::detail::sys::TFaultPlan;
+using KYR_runtime::detail::sys::TFaultScope;
+using KYR_runtime::detail::sys::TSysOp;
+using kyr_test::TempDir;
+
+std::set<std::string> Listing(const std::string& Dir) {
+  std::set<std::string> Names;
+  for (const auto& E : std::filesystem::directory_iterator(Dir))
+    Names.insert(E.path().filename().string());
+  return Names;
+}
+
+void MakeDir(const TempDir& T, const std::string& Name) {
+  ASSERT_EQ(mkdir(T.File(Name).c_str(), 0755), 0) << Name;
+}
+
+// --- DeleteFiles -------------------------------------------------------------------------
+
+TEST(DeleteFiles, DeletesMatchingFilesButNotHiddenOnesDirectoriesOrReadOnlyFiles) {
+  TempDir T;
+  T.Write("a.txt", "");
+  T.Write("B.TXT", "");
+  T.Write(".hidden.txt", "");
+  T.Write("keep.dat", "");
+  T.Write("ro.txt", "");
+  chmod(T.File("ro.txt").c_str(), 0444);
+  MakeDir(T, "dir.txt");
+  T.Write("target.dat", "t");
+  symlink("target.dat", T.File("link.txt").c_str());
+  EXPECT_EQ(DeleteFiles(T.FileS("*.txt")), 3);  // a.txt, B.TXT and the link itself
+  EXPECT_EQ(Listing(T.Path()),
+            (std::set<std::string>{".hidden.txt", "dir.txt", "keep.dat", "ro.txt", "target.dat"}));
+  EXPECT_EQ(T.Read("target.dat"), "t");
+  EXPECT_EQ(DeleteFiles(T.FileS("nothing/*")), 0);
+}
+
+// The search and the deletions meet the same directory, also when the mask reaches it
+// through a link and "..".
+TEST(DeleteFiles, SearchesTheDirectoryItDeletesIn) {
+  TempDir T;
+  MakeDir(T, "a");
+  MakeDir(T, "a/b");
+  MakeDir(T, "c");
+  T.Write("a/x.txt", "in a");
+  T.Write("c/x.txt", "in c");
+  T.Write("c/y.txt", "in c");
+  symlink("a/b", T.File("link").c_str());
+  // link/.. is the directory a, where only x.txt matches.
+  EXPECT_EQ(DeleteFiles(T.FileS("link/../*.txt")), 1);
+  EXPECT_FALSE(std::filesystem::exists(T.File("a/x.txt")));
+  EXPECT_EQ(Listing(T.File("c")), (std::set<std::string>{"x.txt", "y.txt"}));
+}
+
+// --- DelDirTree --------------------------------------------------------------------------
+
+TEST(DelDirTree, RemovesTheTreeWithItsLinksButNotTheirTargets) {
+  TempDir T;
+  MakeDir(T, "outside");
+  T.Write("outside/keep", "k");
+  MakeDir(T, "tree");
+  MakeDir(T, "tree/sub");
+  MakeDir(T, "tree/sub/deeper");
+  T.Write("tree/.hidden", "");
+  T.Write("tree/sub/deeper/f", "");
+  T.Write(std::string("tree/sub/new\nline\xff"), "");
+  symlink("../../outside", T.File("tree/sub/dirlink").c_str());
+  symlink("../outside/keep", T.File("tree/filelink").c_str());
+  symlink("loop", T.File("tree/loop").c_str());
+  EXPECT_EQ(DelDirTree(T.FileS("tree")), u"");
+  EXPECT_FALSE(std::filesystem::exists(T.File("tree")));
+  EXPECT_EQ(T.Read("outside/keep"), "k");
+}
+
+TEST(DelDirTree, ReportsTheFirstEntryItCannotRemove) {
+  TempDir T;
+  MakeDir(T, "tree");
+  MakeDir(T, "tree/sub");
+  T.Write("tree/sub/ro", "");
+  chmod(T.File("tree/sub/ro").c_str(), 0444);
+  EXPECT_EQ(DelDirTree(T.FileS("tree/")), T.FileS("tree/sub/ro"));
+  EXPECT_TRUE(std::filesystem::exists(T.File("tree/sub/ro")));
+  // A missing directory: the final removal fails.
+  EXPECT_EQ(DelDirTree(T.FileS("missing")), T.FileS("missing/"));
+  EXPECT_EQ(DelDirTree(u""), u"");
+  // A link to a directory is refused; its target stays whole.
+  MakeDir(T, "target");
+  T.Write("target/f", "f");
+  symlink("target", T.File("dirlink").c_str());
+  EXPECT_EQ(DelDirTree(T.FileS("dirlink")), T.FileS("dirlink/"));
+  EXPECT_EQ(T.Read("target/f"), "f");
+}
+
+// A directory without write permission stops the deletion at its first entry. Root may
+// delete anyway, so the deletion runs in a child process without privileges.
+TEST(DelDirTree, ADirectoryWithoutWritePermissionStopsIt) {
+  TempDir T;
+  chmod(T.Path().c_str(), 0755);
+  MakeDir(T, "tree");
+  MakeDir(T, "tree/locked");
+  T.Write("tree/a", "");
+  T.Write("tree/locked/f", "");
+  const uid_t Nobody = 65534;
+  if (geteuid() == 0) {
+    for (const char* P : {"tree", "tree/a", "tree/locked", "tree/locked/f"})
+      ASSERT_EQ(chown(T.File(P).c_str(), Nobody, Nobody), 0);
+  }
+  chmod(T.File("tree/locked").c_str(), 0555);
+  int Pipe[2];
+  ASSERT_EQ(pipe(Pipe), 0);
+  pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    close(Pipe[0]);
+    if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(3);
+    const std::string Result = StringToUtf8(DelDirTree(T.FileS("tree")));
+    _exit(write(Pipe[1], Result.data(), Result.size()) == static_cast<ssize_t>(Result.size()) ? 0
+                                                                                              : 4);
+  }
+  close(Pipe[1]);
+  std::string Result;
+  char Buf[4096];
+  for (ssize_t N; (N = read(Pipe[0], Buf, sizeof Buf)) > 0;) Result.append(Buf, N);
+  close(Pipe[0]);
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+  EXPECT_EQ(Result, T.File("tree/locked/f"));
+  EXPECT_TRUE(std::filesystem::exists(T.File("tree/locked/f")));
+}
+
+// --- ScanFilesToStrList and CountFiles -------------------------------------------------------
+
+// A small tree: files at two levels, hidden files, a link loop and a link to a directory
+// outside, which are counted as files but never entered.
+class ScanTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeDir(T, "outside");
+    T.Write("outside/o.txt", "");
+    MakeDir(T, "top");
+    MakeDir(T, "top/sub");
+    MakeDir(T, "top/sub/deep.txt");  // a directory matching the mask
+    MakeDir(T, "top/empty");
+    T.Write("top/a.txt", "");
+    T.Write("top/B.TXT", "");
+    T.Write("top/.h.txt", "");
+    T.Write("top/c.dat", "");
+    T.Write("top/sub/d.txt", "");
+    T.Write("top/sub/deep.txt/e.txt", "");
+    symlink("..", T.File("top/sub/up.txt").c_str());
+    symlink("../outside", T.File("top/out").c_str());
+  }
+
+  std::vector<std::string> Scan(const std::string& Mask, bool Recursive,
+                                std::vector<std::pair<std::string, int32_t>>* Dirs = nullptr) {
+    TStringList L;
+    L.Add(u"kept");
+    ScanFilesToStrList(T.FileS(Mask), Recursive, &L, [&](const String& Dir, int32_t Count) {
+      if (Dirs) Dirs->emplace_back(StringToUtf8(Dir), Count);
+    });
+    std::vector<std::string> Names;
+    for (const String& S : L) Names.push_back(StringToUtf8(S));
+    return Names;
+  }
+
+  TempDir T;
+};
+
+TEST_F(ScanTree, ListsMatchingFilesWithTheirDirectoryPart) {
+  std::vector<std::string> Flat = Scan("top/*.TXT", false);
+  ASSERT_EQ(Flat.front(), "kept");  // the list is appended to, not cleared
+  EXPECT_EQ(
+      std::set<std::string>(Flat.begin() + 1, Flat.end()),
+      (std::set<std::string>{T.File("top/a.txt"), T.File("top/B.TXT"), T.File("top/.h.txt")}));
+  std::vector<std::pair<std::string, int32_t>> Dirs;
+  std::vector<std::string> Deep = Scan("top/*.txt", true, &Dirs);
+  EXPECT_EQ(std::set<std::string>(Deep.begin() + 1, Deep.end()),
+            (std::set<std::string>{T.File("top/a.txt"), T.File("top/B.TXT"), T.File("top/.h.txt"),
+                                   T.File("top/sub/d.txt"), T.File("top/sub/up.txt"),
+                                   T.File("top/sub/deep.txt/e.txt")}));
+  // Once per directory, before its files; never through the links.
+  std::set<std::string> Visited;
+  for (const auto& [Dir, Count] : Dirs) Visited.insert(Dir);
+  EXPECT_EQ(Visited, (std::set<std::string>{T.File("top/"), T.File("top/sub/"),
+                                            T.File("top/sub/deep.txt/"), T.File("top/empty/")}));
+  EXPECT_EQ(Dirs.size(), 4u);
+  EXPECT_EQ(Dirs.front(), (std::pair<std::string, int32_t>(T.File("top/"), 0)));
+  // Files found in a directory come before those of its subdirectories.
+  size_t LastDirect = 0, FirstDeeper = Deep.size();
+  for (size_t I = 1; I < Deep.size(); ++I) {
+    if (Deep[I].find('/', T.File("top/").size()) == std::string::npos)
+      LastDirect = I;
+    else
+      FirstDeeper = std::min(FirstDeeper, I);
+  }
+  EXPECT_LT(LastDirect, FirstDeeper);
+}
+
+TEST_F(ScanTree, CountMatchesTheListAndCallsTheFeedbackAlike) {
+  const struct {
+    const char* Mask;
+    bool Recursive;
+    int32_t Count;
+  } Cases[] = {
+      {"top/*.txt", false, 3}, {"top/*.txt", true, 6}, {"top/*", true, 8},   {"top/*.*", true, 8},
+      {"top/a?txt", true, 1},  {"top/*.dat", true, 1}, {"top/zz*", true, 0}, {"nothere/*", true, 0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Mask);
+    int Calls = 0;
+    EXPECT_EQ(CountFiles(T.FileS(C.Mask), C.Recursive, [&](const String&, int32_t) { ++Calls; }),
+              C.Count);
+    EXPECT_EQ(CountFiles(T.FileS(C.Mask), C.Recursive, nullptr), C.Count);
+    EXPECT_EQ(Scan(C.Mask, C.Recursive).size(), static_cast<size_t>(C.Count) + 1);
+    EXPECT_EQ(Calls, C.Recursive && std::string(C.Mask).rfind("top", 0) == 0 ? 4 : 1);
+  }
+}
+
+TEST_F(ScanTree, NullListDoesNothing) {
+  int Calls = 0;
+  ScanFilesToStrList(T.FileS("top/*"), true, nullptr, [&](const String&, int32_t) { ++Calls; });
+  EXPECT_EQ(Calls, 0);
+}
+
+// Masks match without regard to case, also beyond ASCII; names come back as stored,
+// byte for byte, also when they are no valid UTF-8 or hold line breaks.
+TEST(ScanFiles, OddNamesAndMasks) {
+  TempDir T;
+  T.Write("caf\xc3\xa9.txt", "");
+  T.Write("CAF\xc3\x89-2.txt", "");
+  T.Write("bad\xff.txt", "");
+  T.Write("new\nline.txt", "");
+  T.Write("plain.txt", "");
+  const struct {
+    std::string Mask;
+    std::set<std::string> Names;
+  } Cases[] = {
+      {"caf*", {"caf\xc3\xa9.txt", "CAF\xc3\x89-2.txt"}},
+      {"*\xc3\xa9*", {"caf\xc3\xa9.txt", "CAF\xc3\x89-2.txt"}},
+      {"bad?.TXT", {"bad\xff.txt"}},
+      {"new?line*", {"new\nline.txt"}},
+      {"*", {"caf\xc3\xa9.txt", "CAF\xc3\x89-2.txt", "bad\xff.txt", "new\nline.txt", "plain.txt"}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Mask);
+    TStringList L;
+    ScanFilesToStrList(NativeToString(T.File(C.Mask)), false, &L, nullptr);
+    std::set<std::string> Names;
+    for (const String& S : L) Names.insert(StringToNative(S).substr(T.Path().size() + 1));
+    EXPECT_EQ(Names, C.Names);
+    EXPECT_EQ(CountFiles(NativeToString(T.File(C.Mask)), false, nullptr),
+              static_cast<int32_t>(C.Names.size()));
+  }
+}
+
+// Directories that cannot be read contribute nothing; very long paths and deep trees end
+// in a result, not a crash.
+TEST(ScanFiles, UnreadableDirectoriesAndLongPathsContributeNothing) {
+  TempDir T;
+  MakeDir(T, "a");
+  MakeDir(T, "a/locked");
+  T.Write("a/f", "");
+  T.Write("a/locked/g", "");
+  {
+    TFaultPlan Plan;
+    Plan.Fail(TSysOp::OpenDir, EACCES, 1, 1);  // the second directory opened
+    TFaultScope Scope(Plan);
+    EXPECT_EQ(CountFiles(T.FileS("a/*"), true, nullptr), 1);
+  }
+  std::string Rel;
+  for (int I = 0; I < 30; ++I) Rel += std::string(200, 'd') + "/";
+  std::filesystem::create_directories(T.File("deep"));
+  const std::string Cwd = std::filesystem::current_path();
+  std::filesystem::current_path(T.File("deep"));
+  // Built level by level, relative to the current directory, beyond PATH_MAX in total.
+  for (int I = 0; I < 30; ++I) {
+    ASSERT_EQ(mkdir(std::string(200, 'd').c_str(), 0755), 0);
+    ASSERT_EQ(chdir(std::string(200, 'd').c_str()), 0);
+  }
+  FILE* F = fopen("leaf", "w");
+  fclose(F);
+  std::filesystem::current_path(Cwd);
+  EXPECT_GE(CountFiles(T.FileS("deep/*"), true, nullptr), 0);
+  EXPECT_EQ(CountFiles(T.FileS("deep/" + Rel + "*"), false, nullptr), 0);
+  // The tree cannot be removed through names that long: the first failure is reported.
+  EXPECT_FALSE(DelDirTree(T.FileS("deep")).empty());
+  std::filesystem::current_path(T.File("deep"));
+  std::error_code Ignored;
+  std::filesystem::remove_all(std::string(200, 'd'), Ignored);
+  std::filesystem::current_path(Cwd);
+}
+
+// --- MoveToRecycleBin -------------------------------------------------------------------------
+
+// The trash lives under XDG_DATA_HOME, which GIO reads once: the test program points it
+// into a temporary directory (on the file system of the other temporary directories)
+// before the first GIO call.
+class TrashHome : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    Home = std::make_unique<TempDir>();
+    setenv("XDG_DATA_HOME", Home->Path().c_str(), 1);
+  }
+  void TearDown() override { Home.reset(); }
+  static inline std::unique_ptr<TempDir> Home;
+};
+const auto* const Installed = ::testing::AddGlobalTestEnvironment(new TrashHome);
+
+TEST(MoveToRecycleBin, MovesMatchingFilesIntoTheTrashWithTheirRecords) {
+  TempDir T;
+  const std::string LongName = std::string(240, 'L') + ".txt";
+  MakeDir(T, std::string(200, 'p'));
+  const std::string InLong = std::string(200, 'p') + "/" + LongName;
+  T.Write("a.txt", "a");
+  T.Write(".hidden.txt", "h");
+  T.Write("b.dat", "b");
+  T.Write(InLong, "long");
+  MakeDir(T, "dir.txt");
+  EXPECT_EQ(MoveToRecycleBin(T.FileS("*.TXT")), 1);
+  EXPECT_EQ(MoveToRecycleBin(T.FileS(InLong)), 1);  // more than 255 characters in all
+  EXPECT_EQ(MoveToRecycleBin(T.FileS("missing.txt")), 0);
+  EXPECT_EQ(Listing(T.Path()),
+            (std::set<std::string>{".hidden.txt", "b.dat", "dir.txt", std::string(200, 'p')}));
+  const std::string Trash = TrashHome::Home->File("Trash");
+  EXPECT_EQ(TrashHome::Home->Read("Trash/files/a.txt"), "a");
+  EXPECT_EQ(TrashHome::Home->Read("Trash/files/" + LongName), "long");
+  const std::string Info = TrashHome::Home->Read("Trash/info/a.txt.trashinfo");
+  EXPECT_NE(Info.find("[Trash Info]"), std::string::npos) << Info;
+  EXPECT_NE(Info.find("Path=" + T.File("a.txt")), std::string::npos) << Info;
+  EXPECT_TRUE(std::filesystem::exists(Trash + "/info/" + LongName + ".trashinfo"));
+}
+
+}  // namespace

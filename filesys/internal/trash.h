@@ -1,0 +1,15 @@
+// The freedesktop trash, through GIO.
+#pragma once
+
+#include <string>
+
+namespace KYR_filesys::detail {
+
+// Moves the file or symbolic link at the absolute native path Path (the link itself, not
+// what it points to) into the user's trash, with the .trashinfo record that lets the
+// desktop restore it. True on success. GIO takes the trash directory from
+// $XDG_DATA_HOME (read once per process, at its first use) or, for a file on another
+// file system, from the .Trash-UID directory at that file system's top.
+[[nodiscard]] bool MoveToTrash(const std::string& Path);
+
+}  // namespace KYR_filesys::detail

@@ -1,0 +1,285 @@
+// Commands that put the directory operations of the file-system module to work: copying
+// a file or a tree with a progress bar and Ctrl-C, listing, counting, deleting a tree
+// and moving files to the trash.
+#include <signal.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "KYR_filesys.h"
+#include "kyr_tool.h"
+
+namespace kyr_tool {
+namespace {
+
+using namespace KYR_runtime;
+namespace fs = std::filesystem;
+
+volatile std::sig_atomic_t gInterrupted = 0;
+
+extern "C" void OnInterrupt(int) {
+  gInterrupted = 1;
+  KYR_filesys::AbortAnyFileCopying();  // one lock-free atomic store
+}
+
+// Ctrl-C stops the running copy for as long as it lives; a second Ctrl-C ends the
+// process the usual way.
+class InterruptStopsCopy {
+ public:
+  InterruptStopsCopy() {
+    gInterrupted = 0;
+    struct sigaction Action {};
+    Action.sa_handler = OnInterrupt;
+    Action.sa_flags = SA_RESETHAND;
+    sigemptyset(&Action.sa_mask);
+    sigaction(SIGINT, &Action, &FPrevious);
+  }
+  ~InterruptStopsCopy() { sigaction(SIGINT, &FPrevious, nullptr); }
+  InterruptStopsCopy(const InterruptStopsCopy&) = delete;
+  InterruptStopsCopy& operator=(const InterruptStopsCopy&) = delete;
+
+ private:
+  struct sigaction FPrevious {};
+};
+
+// Turns the low 32 bits that the feedback reports back into a full count.
+class WideCount {
+ public:
+  int64_t Next(int32_t Low) {
+    FValue += static_cast<uint32_t>(static_cast<uint32_t>(Low) - FLast);
+    FLast = static_cast<uint32_t>(Low);
+    return FValue;
+  }
+  void Reset() { FValue = 0, FLast = 0; }
+
+ private:
+  int64_t FValue = 0;
+  uint32_t FLast = 0;
+};
+
+[[noreturn]] void Fail(const std::string& Name, const std::string& Why) {
+  throw InputError(PrintableName(Name) + ": " + Why);
+}
+
+std::string CopyFailure(int32_t Result) {
+  switch (Result) {
+    case -1:
+      return "cannot open the source";
+    case -2:
+      return "cannot create the destination";
+    case -3:
+      return "write error; the destination is unchanged";
+    default:
+      return "read error; the destination is unchanged";
+  }
+}
+
+int RunCopy(const Args& Rest) {
+  const Options O(Rest, {});
+  if (O.Positional().size() != 2) throw UsageError("copy needs a source and a destination");
+  const std::string& Src = O.Positional()[0];
+  std::string Dst = O.Positional()[1];
+  std::error_code Ec;
+  if (fs::is_directory(Src, Ec)) Fail(Src, std::strerror(EISDIR));
+  if (fs::is_directory(Dst, Ec)) Dst = (fs::path(Dst) / fs::path(Src).filename()).string();
+  if (fs::equivalent(Src, Dst, Ec)) Fail(Dst, "is the source itself");
+  const int64_t Size = static_cast<int64_t>(fs::file_size(Src, Ec));
+  // The copy goes to a temporary file beside the destination, which replaces the
+  // destination only when complete: a stopped copy leaves neither a partial file nor a
+  // damaged old destination.
+  const fs::path DstPath(Dst);
+  std::string Prefix = ".";  // appended, not "." + ..., which GCC 12 misreads (-Wrestrict)
+  Prefix += DstPath.filename().string();
+  Prefix += ".kyr-part-";
+  const String Temp = CreateTempFile(
+      NativeToString(DstPath.has_parent_path() ? DstPath.parent_path().string() : "."),
+      NativeToString(Prefix));
+  if (Temp.empty()) Fail(Dst, std::strerror(errno != 0 ? errno : EACCES));
+  int32_t Result = 0;
+  {
+    InterruptStopsCopy Guard;
+    Progress Bar("copy", Size);
+    WideCount Done;
+    try {
+      Result = KYR_filesys::FileCopyFeedBk(
+          NativeToString(Src), Temp, true,
+          [&](int32_t Bytes, int32_t) { Bar.Update(Done.Next(Bytes)); });
+    } catch (...) {
+      DeleteFile(Temp);
+      throw;
+    }
+  }
+  const std::string NativeTemp = StringToNative(Temp);
+  if (Result != 0 || gInterrupted) {
+    fs::remove(NativeTemp, Ec);
+    if (gInterrupted) Fail(Dst, "interrupted; nothing written");
+    Fail(Result == -4 || Result == -1 ? Src : Dst, CopyFailure(Result));
+  }
+  fs::rename(NativeTemp, Dst, Ec);
+  if (Ec) {
+    fs::remove(NativeTemp, Ec);
+    Fail(Dst, Ec.message());
+  }
+  std::fprintf(stderr, "%lld bytes copied\n", static_cast<long long>(Size));
+  return 0;
+}
+
+int RunCopyTree(const Args& Rest) {
+  const Options O(Rest, {});
+  if (O.Positional().size() != 2) throw UsageError("copytree needs a source and a destination");
+  const std::string& Src = O.Positional()[0];
+  const std::string& Dst = O.Positional()[1];
+  std::error_code Ec;
+  if (!fs::is_directory(Src, Ec)) Fail(Src, std::strerror(fs::exists(Src, Ec) ? ENOTDIR : ENOENT));
+  const fs::path Source = fs::canonical(Src, Ec);
+  const fs::path Dest = fs::weakly_canonical(Dst, Ec);
+  const auto Inside = std::mismatch(Source.begin(), Source.end(), Dest.begin(), Dest.end());
+  if (Inside.first == Source.end()) Fail(Dst, "is the source or lies inside it");
+  const String SrcS = NativeToString(Src);
+  const int32_t Total =
+      KYR_filesys::CountFiles(IncludeTrailingPathDelimiter(SrcS) + u"*", true, nullptr);
+  int32_t Files = 0;
+  String Current;
+  int32_t LastBytes = 0, LastSize = 0;
+  {
+    InterruptStopsCopy Guard;
+    Progress Bar("copytree", Total);
+    KYR_filesys::CopyFileTree(SrcS, NativeToString(Dst), true,
+                              [&](int32_t Bytes, int32_t Size, const String& Name, int32_t N) {
+                                Files = N;
+                                Current = Name;
+                                LastBytes = Bytes;
+                                LastSize = Size;
+                                Bar.Update(N);
+                              });
+  }
+  if (gInterrupted) {
+    // The file being copied was cut short: it goes, the files before it stay.
+    if (Files > 0 && LastBytes != LastSize) DeleteFile(Current);
+    Fail(Dst, "interrupted after " + std::to_string(Files > 0 ? Files - 1 : 0) + " files");
+  }
+  std::fprintf(stderr, "%d %s copied\n", Files, Files == 1 ? "file" : "files");
+  return 0;
+}
+
+// The mask and the -r flag of ls and count.
+std::pair<String, bool> MaskArgs(const Args& Rest, const char* Name) {
+  const Options O(Rest, {{"-r"}});
+  if (O.Positional().size() != 1) throw UsageError(std::string(Name) + " needs one mask");
+  return {NativeToString(O.Positional()[0]), O.Has("-r")};
+}
+
+int RunLs(const Args& Rest) {
+  const auto [Mask, Recursive] = MaskArgs(Rest, "ls");
+  TStringList List;
+  KYR_filesys::ScanFilesToStrList(Mask, Recursive, &List, nullptr);
+  OutputBuffer Out;
+  for (const String& Name : List) {
+    Out.Append(PrintableName(StringToNative(Name)));
+    Out.Append("\n");
+  }
+  Out.Flush();
+  CheckStdout();
+  std::fprintf(stderr, "%d %s\n", List.Count(), List.Count() == 1 ? "file" : "files");
+  return List.Count() > 0 ? 0 : 1;
+}
+
+int RunCount(const Args& Rest) {
+  const auto [Mask, Recursive] = MaskArgs(Rest, "count");
+  const int32_t N = KYR_filesys::CountFiles(Mask, Recursive, nullptr);
+  std::printf("%d\n", N);
+  CheckStdout();
+  return N > 0 ? 0 : 1;
+}
+
+int RunDelTree(const Args& Rest) {
+  const Options O(Rest, {});
+  if (O.Positional().size() != 1) throw UsageError("deltree needs one directory");
+  const std::string& Dir = O.Positional()[0];
+  std::error_code Ec;
+  if (fs::is_symlink(Dir, Ec)) Fail(Dir, "is a symbolic link; not followed");
+  if (!fs::is_directory(Dir, Ec)) Fail(Dir, std::strerror(fs::exists(Dir, Ec) ? ENOTDIR : ENOENT));
+  const String Failed = KYR_filesys::DelDirTree(NativeToString(Dir));
+  if (!Failed.empty()) Fail(StringToNative(Failed), "cannot remove; the rest of the tree stays");
+  return 0;
+}
+
+int RunTrash(const Args& Rest) {
+  const Options O(Rest, {});
+  if (O.Positional().empty()) throw UsageError("trash needs at least one file");
+  int Status = 0;
+  int32_t Moved = 0;
+  for (const std::string& Mask : O.Positional()) {
+    const int32_t N = KYR_filesys::MoveToRecycleBin(NativeToString(Mask));
+    Moved += N;
+    if (N > 0) continue;
+    std::error_code Ec;
+    const bool Exists = fs::symlink_status(Mask, Ec).type() != fs::file_type::not_found;
+    ReportError("trash",
+                PrintableName(Mask) + (Exists ? ": cannot move to the trash" : ": no such file"));
+    Status = Exists ? 2 : std::max(Status, 1);
+  }
+  std::fprintf(stderr, "%d %s moved to the trash\n", Moved, Moved == 1 ? "file" : "files");
+  return Status;
+}
+
+}  // namespace
+
+[[maybe_unused]] const bool FilesysDirsRegistered = RegisterCommands({
+    {"copy",
+     {"copy SRC DST", "copy a file with a progress bar; Ctrl-C stops and leaves DST as it was",
+      RunCopy,
+      "Copies the file SRC to DST, or into DST under its own name when DST is a directory,\n"
+      "with its modification time and permissions. The copy is written beside DST and\n"
+      "replaces it only when complete: a failed or interrupted (Ctrl-C) copy leaves DST as\n"
+      "it was. A copy of a file onto itself, under any name or link, is refused. A progress\n"
+      "bar appears on standard error when it is a terminal.\n\n"
+      "exit status: 0 copied, 2 an error or an interruption.\n\n"
+      "example: kyr copy big.iso /media/usb/"}},
+    {"copytree",
+     {"copytree SRC DST", "copy a directory tree with a progress bar; Ctrl-C stops", RunCopyTree,
+      "Copies the directory SRC with all its files and subdirectories (hidden ones and empty\n"
+      "ones too) into DST, creating it. Links to directories are copied as links, never\n"
+      "followed; FIFOs, sockets and devices are skipped. A destination inside the source is\n"
+      "refused. Ctrl-C stops after the current block: the file cut short is removed, the\n"
+      "files copied before it stay.\n\n"
+      "exit status: 0 copied, 2 an error or an interruption.\n\n"
+      "example: kyr copytree project backup/project-2024"}},
+    {"ls",
+     {"ls MASK [-r]",
+      "list the files matching MASK (* and ?, case ignored); -r: subdirectories too", RunLs,
+      "Lists the files (every entry that is no directory, hidden ones and links included)\n"
+      "matching the name mask of MASK in its directory, one per line; with -r also in all\n"
+      "subdirectories, never through links. The number found goes to standard error.\n\n"
+      "exit status: 0 files found, 1 none, 2 an error.\n\n"
+      "example: kyr ls 'src/*.cpp' -r"}},
+    {"count",
+     {"count MASK [-r]", "count the files matching MASK; -r: subdirectories too", RunCount,
+      "Prints the number of files kyr ls would list, without listing them.\n\n"
+      "exit status: 0 files found, 1 none, 2 an error.\n\n"
+      "example: kyr count '/var/log/*' -r"}},
+    {"deltree",
+     {"deltree DIR", "delete a directory with everything in it; stops at the first failure",
+      RunDelTree,
+      "Deletes DIR with all its files and subdirectories. Links inside are removed as links;\n"
+      "what they point to stays. Read-only files are not deleted: the first entry that\n"
+      "cannot be removed is named, and the rest of the tree stays. DIR itself must not be a\n"
+      "symbolic link.\n\n"
+      "exit status: 0 deleted, 2 an error.\n\n"
+      "example: kyr deltree build/tmp"}},
+    {"trash",
+     {"trash FILE...", "move files to the desktop's trash (masks with * and ? allowed)", RunTrash,
+      "Moves each FILE to the freedesktop trash, from where the desktop can restore it. A\n"
+      "FILE may be a mask (* and ?, case ignored); names beginning with a dot and\n"
+      "directories are left alone. The number moved goes to standard error.\n\n"
+      "exit status: 0 all moved, 1 some FILE matched nothing, 2 a file could not be moved.\n\n"
+      "example: kyr trash '*.bak' old.log"}},
+});
+
+}  // namespace kyr_tool
