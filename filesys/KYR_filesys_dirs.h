@@ -55,13 +55,14 @@ void AbortAnyFileCopying();
 // permission bits (owner write always set, set-ID and sticky bits never copied).
 // The destination is written under a temporary name beside it and put in place when
 // complete, so a failed copy leaves an existing destination as it was.
+// A symbolic link as DestName is followed; one that leads nowhere is refused.
 // Result: 0 copied; -2 the destination could not be created (also when it is the
-// source itself, under any name or link); -3 a block could not be written, or the
-// finished copy could not be synced or put in place; -4 a block could not be read. A
-// stop request (AbortAnyFileCopying) ends the copy after the current block with result
-// 0 and a shortened destination, which the last feedback call shows by a byte count
-// below the size. A source that cannot be opened (missing, unreadable, a directory)
-// raises EInOutError before any feedback; the source is opened only once, so the result
+// source itself, under any name or link, or a link that leads nowhere); -3 a block
+// could not be written, or the finished copy could not be synced or put in place; -4 a
+// block could not be read. A stop request (AbortAnyFileCopying) ends the copy after the
+// current block with result 0 and a shortened destination, which the last feedback call
+// shows by a byte count below the size. A source that cannot be opened (missing, unreadable, a
+// directory) raises EInOutError before any feedback; the source is opened only once, so the result
 // -1 (the source could not be opened for reading) does not occur. Clears the stop flag
 // when it starts.
 [[nodiscard]] int32_t FileCopyFeedBk(const String& SourceName, const String& DestName,
@@ -75,7 +76,7 @@ void AbortAnyFileCopying();
 // cannot be opened raises EInOutError, which ends it. Symbolic links to directories and
 // dangling links are recreated as links; FIFOs, sockets and devices are skipped. Does
 // nothing when SourceDir and DestDir are the same directory, and refuses (copies
-// nothing) when DestDir lies inside SourceDir. A stop request ends the walk before the
+// nothing) when either lies inside the other. A stop request ends the walk before the
 // next entry (also when it arrives between two files). Clears the stop flag when it
 // starts.
 void CopyFileTree(const String& SourceDir, const String& DestDir, bool CopyAttrib,
@@ -90,15 +91,16 @@ int32_t DeleteFiles(const String& FileMask);
 
 // Moves the files matching FileMask (skipping as DeleteFiles does) to the freedesktop
 // trash of the user ($XDG_DATA_HOME/Trash, or the .Trash-UID directory at the top of
-// another file system), from where the desktop can restore them. Returns the number of
-// files moved.
+// another file system), from where the desktop can restore them. A link is moved
+// itself, also one that leads nowhere. Returns the number of files moved.
 int32_t MoveToRecycleBin(const String& FileMask);
 
 // Deletes the directory DirName with everything in it, stopping at the first entry that
 // cannot be removed: its full name is the result (a directory's with a trailing "/"),
 // and the rest of the tree stays. Empty on success and for an empty DirName. Read-only
 // files are not deleted (they stop the deletion). Links inside the tree are removed as
-// links; a DirName that is itself a symbolic link is refused (result DirName + "/").
+// links; a DirName that is itself a symbolic link, and the root directory under any
+// name, are refused (result DirName + "/").
 [[nodiscard]] String DelDirTree(const String& DirName);
 
 // --- Listing and counting ----------------------------------------------------------------

@@ -84,6 +84,14 @@ bool SameFile(const sys::TFileStatus& Source, const std::string& Dest) {
   return sys::Stat(Dest, St) == 0 && St.Device == Source.Device && St.Inode == Source.Inode;
 }
 
+// True when Dest is a symbolic link that leads nowhere. Writing through it would create
+// a file wherever the link's author chose, a trap in shared directories; refused.
+bool DanglingLink(const std::string& Dest) {
+  sys::TFileStatus St;
+  return sys::LStat(Dest, St) == 0 && St.Kind == sys::TFileKind::Link &&
+         sys::Stat(Dest, St) == -ENOENT;
+}
+
 // The copy loop. Reads runs of whole blocks from In, writes them to Out, then reports
 // the blocks of the run. Returns the result code; BytesRead is what was read, as the
 // block-by-block copy counts it.
@@ -187,7 +195,8 @@ int32_t CopyFile(const String& SourceName, const String& DestName, bool CopyAttr
 
   const std::string NativeDest = sys::NativeName(Dest);
   sys::TReplacement Replacement;
-  const int Out = SameFile(Source.Status(), NativeDest) ? -EEXIST : Replacement.Begin(NativeDest);
+  const bool Refused = SameFile(Source.Status(), NativeDest) || DanglingLink(NativeDest);
+  const int Out = Refused ? -EEXIST : Replacement.Begin(NativeDest);
   if (Out < 0) {
     if (FeedBack) FeedBack(0, Low32(Size));
     return CannotCreate;
@@ -253,16 +262,16 @@ std::string Canonical(const std::string& Path) {
   return Result.empty() ? std::string("/") : Result;
 }
 
-// True when the directory Dest is the directory Source or lies anywhere below it, under
-// whatever spelling or links.
-bool DestInSource(const String& Source, const String& Dest) {
-  sys::TFileStatus SourceSt;
-  if (sys::Stat(sys::NativeName(Source), SourceSt) != 0) return false;
-  const std::string NativeDest = sys::NativeName(Dest);
-  if (NativeDest.find('\0') != std::string::npos) return false;
-  for (std::string P = Canonical(NativeDest);; P = ParentOf(P)) {
+// True when the directory Inner is the existing directory Outer or lies anywhere below
+// it, under whatever spelling or links; Inner need not exist yet.
+bool Within(const String& Inner, const String& Outer) {
+  sys::TFileStatus OuterSt;
+  if (sys::Stat(sys::NativeName(Outer), OuterSt) != 0) return false;
+  const std::string NativeInner = sys::NativeName(Inner);
+  if (NativeInner.find('\0') != std::string::npos) return false;
+  for (std::string P = Canonical(NativeInner);; P = ParentOf(P)) {
     sys::TFileStatus St;
-    if (sys::Stat(P, St) == 0 && SameStatus(St, SourceSt)) return true;
+    if (sys::Stat(P, St) == 0 && SameStatus(St, OuterSt)) return true;
     if (P == "/") return false;
   }
 }
@@ -322,8 +331,9 @@ void CopyFileTree(const String& SourceDir, const String& DestDir, bool CopyAttri
   const String Source = IncludeTrailingPathDelimiter(SourceDir);
   const String Dest = IncludeTrailingPathDelimiter(DestDir);
   // The same directory has nothing to copy; a destination inside the source would be
-  // copied again and again.
-  if (DestInSource(Source, Dest)) return;
+  // copied again and again, and a source inside the destination could have its own files
+  // overwritten by the copies of deeper ones (a/b/b/f onto a/b/f when copying a/b to a).
+  if (Within(Dest, Source) || Within(Source, Dest)) return;
   TTreeCopy Tree{FeedBack, CopyAttrib, String(), 0, 0, 0};
   CopyDirectory(Tree, Source, Dest);
 }

@@ -35,6 +35,13 @@ std::string ResolvedEntryPath(const String& Dir, const String& Name) {
   return Real + sys::NativeName(Name);
 }
 
+// True when the entry Path itself exists: a symbolic link counts, wherever it leads,
+// so that a dangling link can be moved away like any other file.
+bool EntryExists(const String& Path) {
+  sys::TFileStatus St;
+  return sys::LStat(sys::NativeName(Path), St) == 0 && St.Kind != sys::TFileKind::Directory;
+}
+
 String RemoveTree(const String& Dir) {
   for (const detail::TListedEntry& E : detail::ListEntries(Dir + u"*", faAnyFile)) {
     if (E.Attr & faDirectory) {
@@ -183,7 +190,7 @@ int32_t MoveToRecycleBin(const String& FileMask) {
   const String Dir = ExtractFilePath(FileMask);
   int32_t Moved = 0;
   for (const detail::TListedEntry& E : detail::ListEntries(FileMask, faAnyFile)) {
-    if (Skipped(E) || !FileExists(Dir + E.Name)) continue;
+    if (Skipped(E) || !EntryExists(Dir + E.Name)) continue;
     const std::string Path = ResolvedEntryPath(Dir, E.Name);
     if (!Path.empty() && detail::MoveToTrash(Path)) ++Moved;
   }
@@ -199,6 +206,10 @@ String DelDirTree(const String& DirName) {
   if (sys::LStat(sys::NativeName(ExcludeTrailingPathDelimiter(Dir)), St) == 0 &&
       St.Kind == sys::TFileKind::Link)
     return Dir;
+  // The root directory holds the whole system, whatever name leads to it ("/", "/.."):
+  // never a tree to delete.
+  std::string Real;
+  if (sys::RealPath(sys::NativeName(Dir), Real) == 0 && Real == "/") return Dir;
   return RemoveTree(Dir);
 }
 

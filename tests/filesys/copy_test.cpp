@@ -130,6 +130,25 @@ TEST(FileCopyFeedBk, CopyingAFileOntoItselfIsRefused) {
   EXPECT_EQ(Listing(T.Path()), (std::set<std::string>{"d", "f", "hard", "soft", "soft2"}));
 }
 
+// A link is followed to the file it leads to; a dangling one is not written through (it
+// could lead anywhere its author chose), alone or at the end of a chain.
+TEST(FileCopyFeedBk, LinksAreFollowedButNotDanglingOnes) {
+  TempDir T;
+  T.Write("src", "new");
+  T.Write("old", "old");
+  ASSERT_EQ(symlink("old", T.File("to-old").c_str()), 0);
+  ASSERT_EQ(symlink("planted", T.File("dangling").c_str()), 0);
+  ASSERT_EQ(symlink("dangling", T.File("chain").c_str()), 0);
+  EXPECT_EQ(FileCopyFeedBk(T.FileS("src"), T.FileS("to-old"), false, nullptr), 0);
+  EXPECT_EQ(T.Read("old"), "new");
+  for (const char* Dest : {"dangling", "chain"}) {
+    EXPECT_EQ(FileCopyFeedBk(T.FileS("src"), T.FileS(Dest), false, nullptr), -2) << Dest;
+    EXPECT_TRUE(std::filesystem::is_symlink(T.File(Dest))) << Dest;
+  }
+  EXPECT_EQ(Listing(T.Path()),
+            (std::set<std::string>{"chain", "dangling", "old", "src", "to-old"}));
+}
+
 TEST(FileCopyFeedBk, TimeAndPermissionsAreCopied) {
   TempDir T;
   T.Write("ro", "read only");
@@ -375,6 +394,33 @@ TEST(CopyFileTree, IntoItselfIsRefusedBeforeAnythingIsWritten) {
   // A sibling whose name merely begins like the source is no part of it.
   CopyFileTree(T.FileS("src"), T.FileS("src2"), false, nullptr);
   EXPECT_EQ(T.Read("src2/a.txt"), "a");
+}
+
+// The source inside the destination: copying a/b into a would put a/b/b/f onto a/b/f,
+// a file of the source. Refused, however the destination is named, before anything is
+// written.
+TEST(CopyFileTree, IntoADirectoryHoldingTheSourceIsRefused) {
+  TempDir T;
+  mkdir(T.File("a").c_str(), 0755);
+  mkdir(T.File("a/b").c_str(), 0755);
+  mkdir(T.File("a/b/b").c_str(), 0755);
+  T.Write("a/b/f", "outer");
+  T.Write("a/b/b/f", "inner");
+  ASSERT_EQ(symlink("a", T.File("link").c_str()), 0);
+  const std::string Source = T.File("a/b");
+  for (const std::string& Dest : {T.File("a"), T.File("a/"), T.File("a/b/.."), T.File("link"),
+                                  T.Path(), T.File("a/b/b/../..")}) {
+    SCOPED_TRACE(Dest);
+    int Calls = 0;
+    CopyFileTree(Utf8ToString(Source), Utf8ToString(Dest), false,
+                 [&](int32_t, int32_t, const String&, int32_t) { ++Calls; });
+    EXPECT_EQ(Calls, 0);
+    EXPECT_EQ(T.Read("a/b/f"), "outer");
+    EXPECT_EQ(Listing(T.File("a")), (std::set<std::string>{"b"}));
+  }
+  // The deeper directory as the source, named through the link.
+  CopyFileTree(T.FileS("link/b/b"), T.FileS("a/b"), false, nullptr);
+  EXPECT_EQ(T.Read("a/b/f"), "outer");
 }
 
 // Links are never followed into directories: a link to a directory, a loop and a

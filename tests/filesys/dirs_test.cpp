@@ -155,6 +155,29 @@ TEST(DelDirTree, ADirectoryWithoutWritePermissionStopsIt) {
   EXPECT_TRUE(std::filesystem::exists(T.File("tree/locked/f")));
 }
 
+// The root directory, under any name, is refused. Tried in a child process whose root
+// is a temporary directory, so that a failure empties only that directory.
+TEST(DelDirTree, TheRootDirectoryIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs chroot";
+  TempDir T;
+  MakeDir(T, "tmp");
+  T.Write("keep", "k");
+  pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    if (chroot(T.Path().c_str()) != 0 || chdir("/tmp") != 0) _exit(3);
+    for (const char16_t* Root : {u"/", u"//", u"/tmp/..", u"..", u"/./"})
+      if (DelDirTree(Root) != IncludeTrailingPathDelimiter(Root)) _exit(4);
+    _exit(0);
+  }
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  ASSERT_TRUE(WIFEXITED(Status)) << Status;
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+  EXPECT_EQ(T.Read("keep"), "k");
+  EXPECT_TRUE(std::filesystem::is_directory(T.File("tmp")));
+}
+
 // --- ScanFilesToStrList and CountFiles -------------------------------------------------------
 
 // A small tree: files at two levels, hidden files, a link loop and a link to a directory
@@ -343,11 +366,19 @@ TEST(MoveToRecycleBin, MovesMatchingFilesIntoTheTrashWithTheirRecords) {
   T.Write("b.dat", "b");
   T.Write(InLong, "long");
   MakeDir(T, "dir.txt");
+  MakeDir(T, "kept");
+  T.Write("kept/target", "t");
+  ASSERT_EQ(symlink("nowhere", T.File("dangling.lnk").c_str()), 0);
+  ASSERT_EQ(symlink("kept", T.File("dir.lnk").c_str()), 0);
   EXPECT_EQ(MoveToRecycleBin(T.FileS("*.TXT")), 1);
+  // Links are moved themselves, whether they lead nowhere or to a directory.
+  EXPECT_EQ(MoveToRecycleBin(T.FileS("*.lnk")), 2);
+  EXPECT_TRUE(std::filesystem::is_symlink(TrashHome::Home->File("Trash/files/dangling.lnk")));
+  EXPECT_EQ(T.Read("kept/target"), "t");
   EXPECT_EQ(MoveToRecycleBin(T.FileS(InLong)), 1);  // more than 255 characters in all
   EXPECT_EQ(MoveToRecycleBin(T.FileS("missing.txt")), 0);
-  EXPECT_EQ(Listing(T.Path()),
-            (std::set<std::string>{".hidden.txt", "b.dat", "dir.txt", std::string(200, 'p')}));
+  EXPECT_EQ(Listing(T.Path()), (std::set<std::string>{".hidden.txt", "b.dat", "dir.txt", "kept",
+                                                      std::string(200, 'p')}));
   const std::string Trash = TrashHome::Home->File("Trash");
   EXPECT_EQ(TrashHome::Home->Read("Trash/files/a.txt"), "a");
   EXPECT_EQ(TrashHome::Home->Read("Trash/files/" + LongName), "long");

@@ -16,10 +16,13 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code Ignored;
-  // Restore write permission first so that read-only test files can be removed.
+  // Restore write permission first so that read-only test files can be removed. Links
+  // are skipped: changing them would change what they lead to, perhaps outside (a
+  // device, a system file).
   for (auto& E : std::filesystem::recursive_directory_iterator(FPath, Ignored))
-    std::filesystem::permissions(E.path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, Ignored);
+    if (!E.is_symlink(Ignored))
+      std::filesystem::permissions(E.path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, Ignored);
   std::filesystem::remove_all(FPath, Ignored);
 }
 

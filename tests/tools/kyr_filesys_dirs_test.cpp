@@ -71,19 +71,85 @@ TEST(KyrFilesysDirs, CopyCopiesAndRefusesToCopyAFileOntoItself) {
             (std::set<std::string>{".err", ".out", "a.txt", "b.txt", "dir", "link"}));
 }
 
-// Ctrl-C while the copy waits for more input: the copy stops, nothing is written and the
-// old destination stays.
-TEST(KyrFilesysDirs, InterruptedCopyLeavesTheDestinationAsItWas) {
+// Destinations that are no plain file: a link is followed (the link stays, what it leads
+// to gets the copy) unless it leads nowhere, a device is written in place and its failure
+// reported, never replaced by a file. Sources without a size (a pipe) report the bytes they gave.
+TEST(KyrFilesysDirs, CopyWritesThroughLinksAndIntoDevices) {
   TempDir D;
-  D.Write("out", "old");
-  const std::string Command = "cd '" + D.Path() + "' && { (head -c 100000 /dev/zero; sleep 1) | '" +
-                              KYR_TOOL_PATH +
-                              "' copy /dev/stdin out 2>err & sleep 0.3; kill -INT $!; wait $!; }";
+  D.Write("a.txt", "alpha");
+  D.Write("old", "old");
+  symlink("old", D.File("to-old").c_str());
+  symlink("new", D.File("to-new").c_str());
+  symlink("/dev/full", D.File("to-full").c_str());
+  symlink("/dev/null", D.File("to-null").c_str());
+  const struct {
+    std::string Args;
+    int Status;
+    std::string ErrPart;
+  } Cases[] = {
+      {"copy a.txt to-old", 0, "5 bytes copied"},
+      {"copy a.txt to-new", 2, "to-new: is a symbolic link that leads nowhere"},
+      {"copy a.txt to-full", 2, "to-full: write error"},
+      {"copy a.txt to-null", 0, "5 bytes copied"},
+      {"copy /dev/stdin piped < a.txt", 0, "5 bytes copied"},
+      {"copy /dev/null empty", 0, "0 bytes copied"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Args);
+    const RunResult R = Kyr(D, C.Args);
+    EXPECT_EQ(R.Status, C.Status);
+    EXPECT_TRUE(Contains(R.Err, C.ErrPart)) << R.Err;
+  }
+  for (const char* Link : {"to-old", "to-new", "to-full", "to-null"})
+    EXPECT_TRUE(std::filesystem::is_symlink(D.File(Link))) << Link;
+  EXPECT_EQ(D.Read("old"), "alpha");
+  EXPECT_EQ(D.Read("piped"), "alpha");
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+  EXPECT_EQ(Listing(D.Path()),
+            (std::set<std::string>{".err", ".out", "a.txt", "empty", "old", "piped", "to-full",
+                                   "to-new", "to-null", "to-old"}));
+}
+
+// A read-only destination stays as it is, although its directory would let a finished
+// copy be renamed over it. Root may write anyway, so the copy runs as nobody.
+TEST(KyrFilesysDirs, CopyLeavesAReadOnlyDestinationAlone) {
+  TempDir D;
+  chmod(D.Path().c_str(), 0777);
+  D.Write("a.txt", "alpha");
+  D.Write("ro", "precious");
+  chmod(D.File("a.txt").c_str(), 0644);
+  chmod(D.File("ro").c_str(), 0444);
+  const std::string User =
+      geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(D.File("ro").c_str(), 65534, 65534), 0);
+  }
+  const std::string Command =
+      "cd '" + D.Path() + "' && " + User + "'" KYR_TOOL_PATH "' copy a.txt ro 2>err";
   const int Raw = std::system(Command.c_str());
   EXPECT_EQ(WEXITSTATUS(Raw), 2);
-  EXPECT_TRUE(Contains(D.Read("err"), "interrupted")) << D.Read("err");
-  EXPECT_EQ(D.Read("out"), "old");
-  EXPECT_EQ(Listing(D.Path()), (std::set<std::string>{"err", "out"}));
+  EXPECT_TRUE(Contains(D.Read("err"), "kyr copy: ro: Permission denied")) << D.Read("err");
+  EXPECT_EQ(D.Read("ro"), "precious");
+  EXPECT_EQ(Listing(D.Path()), (std::set<std::string>{"a.txt", "err", "ro"}));
+}
+
+// Ctrl-C (or a kill) while the copy waits for more input: the copy stops, nothing is
+// written, no temporary file stays and the old destination stays.
+TEST(KyrFilesysDirs, InterruptedCopyLeavesTheDestinationAsItWas) {
+  for (const char* Signal : {"INT", "TERM"}) {
+    SCOPED_TRACE(Signal);
+    TempDir D;
+    D.Write("out", "old");
+    const std::string Command = "cd '" + D.Path() +
+                                "' && { (head -c 100000 /dev/zero; sleep 1) | '" KYR_TOOL_PATH
+                                "' copy /dev/stdin out 2>err & sleep 0.3; kill -" +
+                                Signal + " $!; wait $!; }";
+    const int Raw = std::system(Command.c_str());
+    EXPECT_EQ(WEXITSTATUS(Raw), 2);
+    EXPECT_TRUE(Contains(D.Read("err"), "interrupted")) << D.Read("err");
+    EXPECT_EQ(D.Read("out"), "old");
+    EXPECT_EQ(Listing(D.Path()), (std::set<std::string>{"err", "out"}));
+  }
 }
 
 TEST(KyrFilesysDirs, CopyTreeCopiesAndRefusesItself) {
@@ -101,6 +167,21 @@ TEST(KyrFilesysDirs, CopyTreeCopiesAndRefusesItself) {
   EXPECT_TRUE(Contains(R.Err, "is the source or lies inside it")) << R.Err;
   EXPECT_FALSE(std::filesystem::exists(D.File("src/sub/inner")));
   EXPECT_EQ(Kyr(D, "copytree nothere x").Status, 2);
+  // A source inside the destination: src/sub/sub/f would overwrite src/sub/f.
+  mkdir(D.File("src/sub/sub").c_str(), 0755);
+  D.Write("src/sub/f", "outer");
+  D.Write("src/sub/sub/f", "inner");
+  for (const char* Dest : {"src", "src/", "."}) {
+    R = Kyr(D, std::string("copytree src/sub ") + Dest);
+    EXPECT_EQ(R.Status, 2) << Dest;
+    EXPECT_TRUE(Contains(R.Err, "holds the source")) << R.Err;
+  }
+  EXPECT_EQ(D.Read("src/sub/f"), "outer");
+  // A destination that cannot be made a directory is an error, not "0 files copied".
+  D.Write("file", "");
+  R = Kyr(D, "copytree src file/copy");
+  EXPECT_EQ(R.Status, 2);
+  EXPECT_TRUE(Contains(R.Err, "file/copy: cannot create the directory")) << R.Err;
 }
 
 TEST(KyrFilesysDirs, LsAndCountFindFilesAndPrintOddNamesEscaped) {

@@ -1,6 +1,10 @@
 // kyr texttype and kyr ascheader, run as a user runs them.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "TempDir.h"
@@ -41,6 +45,20 @@ TEST(KyrFilesysText, TextTypeNamesTheSignatureOfEachFile) {
     if (C.ErrPart.empty()) {
       EXPECT_EQ(R.Err, "");
     }
+  }
+}
+
+// The signature is in the first 4 bytes: an endless input and a FIFO without a writer
+// are answered at once.
+TEST(KyrFilesysText, TextTypeReadsNoMoreThanTheSignature) {
+  TempDir D;
+  ASSERT_EQ(mkfifo(D.File("fifo").c_str(), 0600), 0);
+  for (const std::string Args : {"texttype < /dev/zero", "texttype fifo"}) {
+    const std::string Command =
+        "cd '" + D.Path() + "' && timeout 20 '" KYR_TOOL_PATH "' " + Args + " >out 2>err";
+    const int Raw = std::system(Command.c_str());
+    EXPECT_EQ(WEXITSTATUS(Raw), 0) << Args << ": " << D.Read("err");
+    EXPECT_EQ(D.Read("out"), "unknown\n") << Args;
   }
 }
 

@@ -76,6 +76,9 @@ TEST(KyrSysinfo, PasswordShapeSeedAndUsage) {
       {"password abc", 2, "", "LENGTH must be a whole number"},
       {"password 8 9", 2, "", "password takes at most one LENGTH"},
       {"password --seed x", 2, "", "--seed must be a whole number"},
+      // Too many digits for any number: refused without computing one.
+      {"password 99999999999999999999", 2, "", "LENGTH must be a whole number"},
+      {"password --seed 99999999999999999999x", 2, "", "--seed must be a whole number"},
       {"password --bogus", 2, "", "usage: kyr password"},
   };
   for (const Case& C : Cases) Check(D, C);

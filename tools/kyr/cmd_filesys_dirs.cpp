@@ -1,7 +1,9 @@
 // Commands that put the directory operations of the file-system module to work: copying
 // a file or a tree with a progress bar and Ctrl-C, listing, counting, deleting a tree
 // and moving files to the trash.
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <system_error>
 
 #include "KYR_filesys.h"
@@ -28,8 +31,9 @@ extern "C" void OnInterrupt(int) {
   KYR_filesys::AbortAnyFileCopying();  // one lock-free atomic store
 }
 
-// Ctrl-C stops the running copy for as long as it lives; a second Ctrl-C ends the
-// process the usual way.
+// Ctrl-C (and a polite kill: SIGTERM, SIGHUP) stops the running copy for as long as it
+// lives, so that no temporary file is left behind; a second signal ends the process the
+// usual way.
 class InterruptStopsCopy {
  public:
   InterruptStopsCopy() {
@@ -38,14 +42,17 @@ class InterruptStopsCopy {
     Action.sa_handler = OnInterrupt;
     Action.sa_flags = SA_RESETHAND;
     sigemptyset(&Action.sa_mask);
-    sigaction(SIGINT, &Action, &FPrevious);
+    for (size_t I = 0; I < std::size(kSignals); ++I) sigaction(kSignals[I], &Action, &FPrevious[I]);
   }
-  ~InterruptStopsCopy() { sigaction(SIGINT, &FPrevious, nullptr); }
+  ~InterruptStopsCopy() {
+    for (size_t I = 0; I < std::size(kSignals); ++I) sigaction(kSignals[I], &FPrevious[I], nullptr);
+  }
   InterruptStopsCopy(const InterruptStopsCopy&) = delete;
   InterruptStopsCopy& operator=(const InterruptStopsCopy&) = delete;
 
  private:
-  struct sigaction FPrevious {};
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction FPrevious[std::size(kSignals)]{};
 };
 
 // Turns the low 32 bits that the feedback reports back into a full count.
@@ -80,6 +87,51 @@ std::string CopyFailure(int32_t Result) {
   }
 }
 
+// The entry Path leads to through symbolic links (it may not exist yet), so that a copy
+// replaces what a link points to, never the link itself. Gives up after 40 links, as the
+// kernel does; the copy then fails on the loop.
+fs::path FollowLinks(fs::path Path) {
+  std::error_code Ec;
+  for (int Hop = 0; Hop < 40 && fs::is_symlink(Path, Ec); ++Hop) {
+    const fs::path Target = fs::read_symlink(Path, Ec);
+    if (Ec) break;
+    Path = Target.is_absolute() ? Target : Path.parent_path() / Target;
+  }
+  return Path;
+}
+
+// Copies Src to Target with the progress bar, Ctrl-C stopping it; the library's result,
+// with the bytes read from Src in Copied.
+int32_t CopyWithProgress(const std::string& Src, const String& Target, int64_t Size,
+                         int64_t& Copied) {
+  InterruptStopsCopy Guard;
+  Progress Bar("copy", Size);
+  WideCount Done;
+  return KYR_filesys::FileCopyFeedBk(NativeToString(Src), Target, true,
+                                     [&](int32_t Bytes, int32_t) {
+                                       Copied = Done.Next(Bytes);
+                                       Bar.Update(Copied);
+                                     });
+}
+
+void ReportCopied(int64_t Copied) {
+  std::fprintf(stderr, "%lld %s copied\n", static_cast<long long>(Copied),
+               Copied == 1 ? "byte" : "bytes");
+}
+
+// A FIFO or a device (Target, which Dst leads to) has no contents to keep: it is written
+// in place, and what a failed or interrupted copy wrote cannot be taken back.
+int CopyInPlace(const std::string& Src, const std::string& Dst, const fs::path& Target,
+                int64_t Size) {
+  int64_t Copied = 0;
+  const int32_t Result = CopyWithProgress(Src, NativeToString(Target.string()), Size, Copied);
+  if (Result == -3) Fail(Dst, "write error");
+  if (Result != 0) Fail(Result == -4 ? Src : Dst, CopyFailure(Result));
+  if (gInterrupted) Fail(Dst, "interrupted");
+  ReportCopied(Copied);
+  return 0;
+}
+
 int RunCopy(const Args& Rest) {
   const Options O(Rest, {});
   if (O.Positional().size() != 2) throw UsageError("copy needs a source and a destination");
@@ -89,11 +141,22 @@ int RunCopy(const Args& Rest) {
   if (fs::is_directory(Src, Ec)) Fail(Src, std::strerror(EISDIR));
   if (fs::is_directory(Dst, Ec)) Dst = (fs::path(Dst) / fs::path(Src).filename()).string();
   if (fs::equivalent(Src, Dst, Ec)) Fail(Dst, "is the source itself");
-  const int64_t Size = static_cast<int64_t>(fs::file_size(Src, Ec));
+  // Pipes and devices have no size to show: the bar stays off for them.
+  const uintmax_t SrcSize = fs::file_size(Src, Ec);
+  const int64_t Size = Ec ? 0 : static_cast<int64_t>(SrcSize);
+  const fs::path DstPath = FollowLinks(Dst);
+  const fs::file_status DstStatus = fs::status(DstPath, Ec);
+  if (!fs::exists(DstStatus) && fs::is_symlink(Dst, Ec))
+    Fail(Dst, "is a symbolic link that leads nowhere; not written through");
+  // A file the user may not write stays protected, although its directory would let the
+  // finished copy be renamed over it.
+  if (fs::exists(DstStatus) && faccessat(AT_FDCWD, DstPath.c_str(), W_OK, AT_EACCESS) != 0)
+    Fail(Dst, std::strerror(errno));
+  if (fs::exists(DstStatus) && !fs::is_regular_file(DstStatus))
+    return CopyInPlace(Src, Dst, DstPath, Size);
   // The copy goes to a temporary file beside the destination, which replaces the
   // destination only when complete: a stopped copy leaves neither a partial file nor a
   // damaged old destination.
-  const fs::path DstPath(Dst);
   std::string Prefix = ".";  // appended, not "." + ..., which GCC 12 misreads (-Wrestrict)
   Prefix += DstPath.filename().string();
   Prefix += ".kyr-part-";
@@ -102,18 +165,12 @@ int RunCopy(const Args& Rest) {
       NativeToString(Prefix));
   if (Temp.empty()) Fail(Dst, std::strerror(errno != 0 ? errno : EACCES));
   int32_t Result = 0;
-  {
-    InterruptStopsCopy Guard;
-    Progress Bar("copy", Size);
-    WideCount Done;
-    try {
-      Result = KYR_filesys::FileCopyFeedBk(
-          NativeToString(Src), Temp, true,
-          [&](int32_t Bytes, int32_t) { Bar.Update(Done.Next(Bytes)); });
-    } catch (...) {
-      DeleteFile(Temp);
-      throw;
-    }
+  int64_t Copied = 0;
+  try {
+    Result = CopyWithProgress(Src, Temp, Size, Copied);
+  } catch (...) {
+    DeleteFile(Temp);
+    throw;
   }
   const std::string NativeTemp = StringToNative(Temp);
   if (Result != 0 || gInterrupted) {
@@ -121,13 +178,33 @@ int RunCopy(const Args& Rest) {
     if (gInterrupted) Fail(Dst, "interrupted; nothing written");
     Fail(Result == -4 || Result == -1 ? Src : Dst, CopyFailure(Result));
   }
-  fs::rename(NativeTemp, Dst, Ec);
+  fs::rename(NativeTemp, DstPath, Ec);
   if (Ec) {
     fs::remove(NativeTemp, Ec);
     Fail(Dst, Ec.message());
   }
-  std::fprintf(stderr, "%lld bytes copied\n", static_cast<long long>(Size));
+  ReportCopied(Copied);
   return 0;
+}
+
+// Path made absolute with its links resolved as far as it exists, without a trailing
+// separator, so that the paths of two trees compare component by component.
+fs::path ComparablePath(const std::string& Path) {
+  std::error_code Ec;
+  fs::path P = fs::weakly_canonical(Path, Ec);
+  if (Ec) return fs::path();
+  return P.has_filename() || !P.has_parent_path() ? P : P.parent_path();
+}
+
+// True when the path Inner is Outer or lies inside it, component by component.
+bool Inside(const fs::path& Inner, const fs::path& Outer) {
+  if (Inner.empty() || Outer.empty()) return false;
+  return std::mismatch(Outer.begin(), Outer.end(), Inner.begin(), Inner.end()).first == Outer.end();
+}
+
+bool EntryExists(const String& Name) {
+  std::error_code Ec;
+  return fs::exists(fs::symlink_status(StringToNative(Name), Ec));
 }
 
 int RunCopyTree(const Args& Rest) {
@@ -137,14 +214,15 @@ int RunCopyTree(const Args& Rest) {
   const std::string& Dst = O.Positional()[1];
   std::error_code Ec;
   if (!fs::is_directory(Src, Ec)) Fail(Src, std::strerror(fs::exists(Src, Ec) ? ENOTDIR : ENOENT));
-  const fs::path Source = fs::canonical(Src, Ec);
-  const fs::path Dest = fs::weakly_canonical(Dst, Ec);
-  const auto Inside = std::mismatch(Source.begin(), Source.end(), Dest.begin(), Dest.end());
-  if (Inside.first == Source.end()) Fail(Dst, "is the source or lies inside it");
+  const fs::path Source = ComparablePath(Src);
+  const fs::path Dest = ComparablePath(Dst);
+  if (Inside(Dest, Source)) Fail(Dst, "is the source or lies inside it");
+  if (Inside(Source, Dest)) Fail(Dst, "holds the source; its files could be overwritten");
   const String SrcS = NativeToString(Src);
   const int32_t Total =
       KYR_filesys::CountFiles(IncludeTrailingPathDelimiter(SrcS) + u"*", true, nullptr);
   int32_t Files = 0;
+  int32_t Failed = 0;  // files whose copy is not there after their last report
   String Current;
   int32_t LastBytes = 0, LastSize = 0;
   {
@@ -152,6 +230,7 @@ int RunCopyTree(const Args& Rest) {
     Progress Bar("copytree", Total);
     KYR_filesys::CopyFileTree(SrcS, NativeToString(Dst), true,
                               [&](int32_t Bytes, int32_t Size, const String& Name, int32_t N) {
+                                if (N != Files && Files > 0 && !EntryExists(Current)) ++Failed;
                                 Files = N;
                                 Current = Name;
                                 LastBytes = Bytes;
@@ -164,6 +243,10 @@ int RunCopyTree(const Args& Rest) {
     if (Files > 0 && LastBytes != LastSize) DeleteFile(Current);
     Fail(Dst, "interrupted after " + std::to_string(Files > 0 ? Files - 1 : 0) + " files");
   }
+  if (Files > 0 && !EntryExists(Current)) ++Failed;
+  if (!fs::is_directory(Dst, Ec)) Fail(Dst, "cannot create the directory");
+  if (Failed > 0)
+    Fail(Dst, std::to_string(Failed) + " of " + std::to_string(Files) + " files not copied");
   std::fprintf(stderr, "%d %s copied\n", Files, Files == 1 ? "file" : "files");
   return 0;
 }
@@ -205,6 +288,7 @@ int RunDelTree(const Args& Rest) {
   std::error_code Ec;
   if (fs::is_symlink(Dir, Ec)) Fail(Dir, "is a symbolic link; not followed");
   if (!fs::is_directory(Dir, Ec)) Fail(Dir, std::strerror(fs::exists(Dir, Ec) ? ENOTDIR : ENOENT));
+  if (fs::canonical(Dir, Ec) == "/") Fail(Dir, "is the root directory; not deleted");
   const String Failed = KYR_filesys::DelDirTree(NativeToString(Dir));
   if (!Failed.empty()) Fail(StringToNative(Failed), "cannot remove; the rest of the tree stays");
   return 0;
@@ -238,17 +322,20 @@ int RunTrash(const Args& Rest) {
       "Copies the file SRC to DST, or into DST under its own name when DST is a directory,\n"
       "with its modification time and permissions. The copy is written beside DST and\n"
       "replaces it only when complete: a failed or interrupted (Ctrl-C) copy leaves DST as\n"
-      "it was. A copy of a file onto itself, under any name or link, is refused. A progress\n"
-      "bar appears on standard error when it is a terminal.\n\n"
+      "it was. A copy of a file onto itself, under any name or link, is refused. A link as\n"
+      "DST is followed (one that leads nowhere is refused), a device or FIFO is written in\n"
+      "place, and a DST the user may not write stays as it is. A progress bar appears on\n"
+      "standard error when it is a terminal.\n\n"
       "exit status: 0 copied, 2 an error or an interruption.\n\n"
       "example: kyr copy big.iso /media/usb/"}},
     {"copytree",
      {"copytree SRC DST", "copy a directory tree with a progress bar; Ctrl-C stops", RunCopyTree,
       "Copies the directory SRC with all its files and subdirectories (hidden ones and empty\n"
       "ones too) into DST, creating it. Links to directories are copied as links, never\n"
-      "followed; FIFOs, sockets and devices are skipped. A destination inside the source is\n"
-      "refused. Ctrl-C stops after the current block: the file cut short is removed, the\n"
-      "files copied before it stay.\n\n"
+      "followed; FIFOs, sockets and devices are skipped. A destination inside the source, or\n"
+      "one that holds the source, is refused; files that could not be copied are counted\n"
+      "and make the exit status 2. Ctrl-C stops after the current block: the file cut short\n"
+      "is removed, the files copied before it stay.\n\n"
       "exit status: 0 copied, 2 an error or an interruption.\n\n"
       "example: kyr copytree project backup/project-2024"}},
     {"ls",

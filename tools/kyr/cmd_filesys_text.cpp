@@ -1,6 +1,8 @@
 // Commands that put the text-file inspectors to work: the encoding signature of files and
 // the header of ASC data files.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -61,8 +63,18 @@ std::string Printable(const String& S) {
   return Out;
 }
 
+// The first 4 bytes of standard input: the signature needs no more, and what follows
+// may never end (a device, an endless pipe).
+std::string StdinSignature() {
+  char Bytes[4];
+  const size_t N = std::fread(Bytes, 1, sizeof Bytes, stdin);
+  if (N < sizeof Bytes && std::ferror(stdin))
+    throw InputError(PrintableName("-") + ": " + std::strerror(errno));
+  return std::string(Bytes, N);
+}
+
 TTextfileType TypeOf(const std::string& Path) {
-  if (Path == "-") return TextFileTypeOfBytes(InputBytes(Path).View().substr(0, 4));
+  if (Path == "-") return TextFileTypeOfBytes(StdinSignature());
   return CheckTextFileType(NativeToString(Path));
 }
 

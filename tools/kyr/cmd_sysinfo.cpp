@@ -31,10 +31,11 @@ void NoArguments(const Options& Opts, const char* Command) {
 // A whole number from Lo to Hi, or a usage error naming What.
 int64_t NumberArg(const std::string& Text, int64_t Lo, int64_t Hi, const char* What) {
   int64_t Value = 0;
+  // At most 18 digits, which cannot overflow; the rest of the text is not looked at.
   bool Digits = !Text.empty() && Text.size() <= 18;
-  for (char C : Text) {
-    Digits = Digits && C >= '0' && C <= '9';
-    Value = Value * 10 + (C - '0');
+  for (size_t I = 0; Digits && I < Text.size(); ++I) {
+    Digits = Text[I] >= '0' && Text[I] <= '9';
+    Value = Value * 10 + (Text[I] - '0');
   }
   if (!Digits || Value < Lo || Value > Hi)
     throw UsageError(std::string(What) + " must be a whole number from " + std::to_string(Lo) +
