@@ -7,8 +7,8 @@
 // The parameter string is an attribute text (name=value or name="value", separated by
 // blanks, names without regard to case; the first attribute of a name wins and a
 // malformed attribute hides the ones after it). The standard dialog reads:
-//   filter      display name and mask in turn, separated by "|":
-//               filter="Text files|*.txt|All files|*.*"
+//   filter      display name and mask in turn, separated by "|", at most 50 types (the
+//               rest is ignored): filter="Text files|*.txt|All files|*.*"
 //   ext         the extension forced onto the chosen name, without its dot: it replaces
 //               the name's last extension (v1.2 notes.dat gives v1.2 notes.txt)
 //   caption     the dialog's title
@@ -104,9 +104,9 @@ class TUnivSaveDialog : public TComponent {
   // Asks for the file name until a valid choice or a cancellation; true when a name was
   // chosen and accepted (it is in FileName). Raises EKYRFileSysError when the standard
   // dialog fails, when OnFileSelect is needed but unassigned, when an existing file needs
-  // OnOverwrite but it is unassigned, and for an invalid overwrite reply; FileName and
-  // FilterIndex are then as they were when the error arose. Exceptions of the handlers
-  // pass through.
+  // OnOverwrite but it is unassigned, for an invalid overwrite reply, and when called
+  // again while its standard dialog is shown; FileName and FilterIndex are then as they
+  // were when the error arose. Exceptions of the handlers pass through.
   bool Execute();
 
   // The value of attribute ParName of Parameters; empty when it is not specified.

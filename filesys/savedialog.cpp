@@ -1,5 +1,7 @@
 #include "KYR_filesys_savedialog.h"
 
+#include <algorithm>
+
 #include "KYR_kyrbase_tables.h"
 #include "KYR_streams_tags.h"
 #include "KYR_streams_textnum.h"
@@ -62,10 +64,17 @@ bool TUnivSaveDialog::Execute() {
 }
 
 TModalResult TUnivSaveDialog::RunStandardDialog() {
+  // Code run while the dialog is shown (a timer, another window) may call Execute again;
+  // a second dialog would release the one being shown under its feet.
+  if (SDiag) throw EKYRFileSysError(Message(u"The dialog is already shown"));
   SDiag = FDialogFactory ? FDialogFactory(this) : CreatePlatformSaveDialog(this);
   TDialogRelease Release(SDiag);
   KYR_stringl::TOpenStringArray Parts;
   KYR_stringl::Tokenize(ExtractParamAsString(u"filter"), u"|", Parts);
+  // The last of at most 100 parts holds the rest of the filter: the types beyond the
+  // 50th are dropped, not glued onto the 50th type's mask.
+  if (Parts.size() == 100)
+    Parts.back().resize(std::min(Parts.back().find(u'|'), Parts.back().size()));
   // An empty filter gives one empty part, and an odd last part has no mask: both add none.
   for (size_t I = 0; I + 1 < Parts.size(); I += 2) SDiag->AddFileType(Parts[I], Parts[I + 1]);
   const String Ext = ExtractParamAsString(u"ext");

@@ -276,6 +276,8 @@ TEST(CpuSpeed, MatchesTheTimeStampCounterRate) {
   EXPECT_NEAR(Measured, Known, Known * 0.03) << "reference from " << Source;
   // A short measurement is not biased low: it divides by the time actually measured.
   EXPECT_NEAR(CPU_Speed(10), Known, Known * 0.05) << "reference from " << Source;
+  // The shortest measuring time still gives a sound estimate, neither 0 nor infinite.
+  EXPECT_NEAR(CPU_Speed(1), Known, Known * 0.1) << "reference from " << Source;
 }
 
 // Whether this process may give a thread real-time scheduling (tried on a thread of its

@@ -3,9 +3,11 @@
 # `kyr save-dialog`: the dialog opens with the proposed name in the proposed folder, the
 # user types a name, picks the second file type (which gives the name that type's
 # extension) and confirms. That file exists and the overwrite reply is no, so the dialog
-# opens again (a second GTK dialog in the same process); the user types another name and
-# confirms, and kyr prints it. A screenshot of the open dialog is
-# kept as OUTPUT_DIR/save-dialog.png. Exits 77 (skipped) only when Xvfb or xdotool is
+# opens again (a second GTK dialog in the same process) with that name; the user types
+# another name and confirms, and kyr prints it. A screenshot of the second dialog is kept
+# as OUTPUT_DIR/save-dialog.png. Every step waits for a condition (window shown or gone,
+# name box text read through the clipboard, process ended) with a time limit, so that a
+# loaded machine makes the test slower, not flaky. Exits 77 (skipped) only when Xvfb or xdotool is
 # not installed.
 # Usage: savedialog_gui_test.sh KYR_TOOL SCREENSHOT_TOOL OUTPUT_DIR
 set -euo pipefail
@@ -34,7 +36,7 @@ fail() {
 # Xvfb picks a free display itself and writes its number to descriptor 3.
 Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 
@@ -51,34 +53,58 @@ caption="KYR save test $$"
   --name "$work/docs/notes.txt" --overwrite no >"$work/kyr.out" 2>"$work/kyr.err" &
 kyr_pid=$!
 
-win=$(timeout 30 xdotool search --sync --name "^$caption\$" | head -n1) ||
-  fail "the dialog window did not appear"
-xdotool windowfocus --sync "$win"
-sleep 1  # let the dialog finish drawing its folder
+# Under load (ASan, parallel tests) everything is slow: each step waits for what it needs,
+# never for a fixed time. wait_until SECONDS COMMAND... retries COMMAND until it succeeds.
+wait_until() {
+  local limit=$1
+  shift
+  local deadline=$((SECONDS + limit))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    kill -0 "$kyr_pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+}
+# The dialog window, once it is mapped (GTK names it before it shows it).
+dialog_window() { xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -n1; }
+window_shown() { win=$(dialog_window) && [ -n "$win" ]; }
+window_focused() { timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null; }
+window_gone() { ! xdotool getwindowname "$1" >/dev/null 2>&1; }
+# Whether the focused name box holds $1: its text is selected and copied, and the
+# screenshot helper reads the clipboard. This also shows that the dialog takes keys.
+name_box_is() {
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  [ "$("$shot" --clipboard 2>/dev/null)" = "$1" ]
+}
+# Waits for the dialog with name $1 in its name box and gives it the focus.
+await_dialog() {
+  wait_until 60 window_shown || fail "the dialog window did not appear"
+  wait_until 30 window_focused || fail "the dialog took no focus"
+  wait_until 30 name_box_is "$1" || fail "the name box did not show '$1'"
+}
 
+await_dialog notes.txt
 # Keys go to the focused dialog, which has no window manager around it. The name box has
-# the focus: replace the proposal.
-xdotool key --clearmodifiers ctrl+a
+# the focus and its text is selected: replace the proposal.
 xdotool type --delay 20 "report.txt"
+wait_until 30 name_box_is report.txt || fail "the typed name did not arrive"
 # Backwards from the name box come Save, Cancel and the file-type box (Tab itself
-# completes names in the name box). Open the types, pick the second one, then Tab to Save.
-xdotool key --delay 200 shift+Tab shift+Tab shift+Tab
-xdotool key --delay 300 space Down Return
-sleep 0.5
-"$shot" "$out/save-dialog.png" || fail "no screenshot"
-xdotool key --delay 200 Tab Tab Return
+# completes names in the name box). Down in the type box picks the second type, which
+# gives the name its extension; then Tab to Save. X delivers the keys in order.
+xdotool key --delay 100 shift+Tab shift+Tab shift+Tab Down Tab Tab Return
 
-# Asked again: a new dialog window with the same title.
-for _ in $(seq 100); do xdotool getwindowname "$win" >/dev/null 2>&1 || break; sleep 0.1; done
-win=$(timeout 30 xdotool search --sync --name "^$caption\$" | head -n1) ||
-  fail "the dialog did not open again"
-xdotool windowfocus --sync "$win"
-sleep 1
-xdotool key --clearmodifiers ctrl+a
+# report.dat exists and the reply is no: asked again, a new dialog window with the same
+# title, proposing the name with the second type's extension.
+first=$win
+wait_until 60 window_gone "$first" || fail "the first dialog did not close"
+await_dialog report.dat
+"$shot" "$out/save-dialog.png" || fail "no screenshot"
 xdotool type --delay 20 "final.dat"
+wait_until 30 name_box_is final.dat || fail "the typed name did not arrive"
 xdotool key Return
 
-for _ in $(seq 100); do kill -0 "$kyr_pid" 2>/dev/null || break; sleep 0.1; done
+# The process ends by itself once the name is accepted (at most 60 s).
+for _ in $(seq 300); do kill -0 "$kyr_pid" 2>/dev/null || break; sleep 0.2; done
 kill -0 "$kyr_pid" 2>/dev/null && fail "the dialog did not close"
 status=0
 wait "$kyr_pid" || status=$?

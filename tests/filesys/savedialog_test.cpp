@@ -266,6 +266,29 @@ TEST(SaveDialog, StandardDialogIsSetUpFromParametersAndLastChoice) {
   EXPECT_EQ(Script.Shown[1].Index, 1);
 }
 
+TEST(SaveDialog, HugeFilterGivesFiftyTypesWithTheirOwnMasks) {
+  String Filter;
+  for (int I = 0; I < 60; ++I) Filter += (I ? u"|T" : u"T") + IntToStr(I) + u"|*.t" + IntToStr(I);
+  TUnivSaveDialog D;
+  D.SetParameters(u"filter=\"" + Filter + u"\"");
+  D.SetFileName(u"/home/u/a.t0");
+  D.SetFilterIndex(77);  // out of range: handed on, and no type change fires for it
+  TScript Script;
+  Script.Passes = {{false, u"/home/u/a.t0"}};
+  String After;
+  Script.WhileShown = [&](TFileSaveDialog& Dialog) {
+    static_cast<TScriptedDialog&>(Dialog).PickType(50);
+    After = Dialog.NameBoxText();
+  };
+  UseScript(D, Script);
+  EXPECT_FALSE(D.Execute());
+  const std::vector<std::pair<String, String>>& Types = Script.Shown.at(0).Types;
+  ASSERT_EQ(Types.size(), 50u);
+  EXPECT_EQ(Types.back(), std::make_pair(String(u"T49"), String(u"*.t49")));
+  EXPECT_EQ(Script.Shown[0].Index, 77);
+  EXPECT_EQ(After, u"a.t49");
+}
+
 TEST(SaveDialog, FileSelectGetsParametersAndProposal) {
   TUnivSaveDialog D;
   D.SetUseStandardDialog(false);
@@ -330,6 +353,41 @@ TEST(SaveDialog, ErrorMessagesAndStateAfterThem) {
     throw std::runtime_error("from the handler");
   });
   EXPECT_THROW((void)D.Execute(), std::runtime_error);
+  D.SetUseStandardDialog(true);
+  for (int Handler = 0; Handler < 2; ++Handler) {
+    TUnivSaveDialog E;
+    TScript Script;
+    Script.Passes = {{true, Existing}};
+    UseScript(E, Script);
+    E.SetForbiddenDir(Handler == 0 ? Dir.FileS("") : String());
+    E.SetOnForbiddenDir(
+        [](TObject*, const String&, TModalResult&) { throw std::logic_error("d"); });
+    E.SetOnOverwrite([](TObject*, const String&, TModalResult&) { throw std::logic_error("o"); });
+    EXPECT_THROW((void)E.Execute(), std::logic_error);
+    EXPECT_EQ(E.FileName(), Existing);
+  }
+}
+
+TEST(SaveDialog, ExecuteWhileTheStandardDialogIsShownIsRefused) {
+  // Code the application runs while the dialog is shown (a timer, another window) calls
+  // Execute again: that must not release the dialog being shown.
+  TUnivSaveDialog D;
+  D.SetName(u"Dlg");
+  TScript Script;
+  Script.Passes = {{true, u"/nonexistent/dir/a.txt"}, {true, u"/nonexistent/dir/b.txt"}};
+  bool Refused = false;
+  Script.WhileShown = [&](TFileSaveDialog&) {
+    if (Script.Next == 1)
+      Refused = ThrowsWithMessage<EKYRFileSysError>(
+          [&] { (void)D.Execute(); }, u"Component \"Dlg\": The dialog is already shown");
+  };
+  UseScript(D, Script);
+  EXPECT_TRUE(D.Execute());
+  EXPECT_TRUE(Refused);
+  EXPECT_EQ(D.FileName(), u"/nonexistent/dir/a.txt");
+  // Afterwards it shows again.
+  EXPECT_TRUE(D.Execute());
+  EXPECT_EQ(D.FileName(), u"/nonexistent/dir/b.txt");
 }
 
 TEST(SaveDialog, MissingPlugInIsAStandardDialogError) {

@@ -2,9 +2,13 @@
 // or change the producer, templates read from files and streams, results written out.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "Expect.h"
 #include "KYR_htmlsupport_producer.h"
@@ -204,6 +208,42 @@ TEST(HtmlProducer, AFailedWriteLeavesTheOldFile) {
   EXPECT_GT(Plan.Injected(TSysOp::Write), 0);
   EXPECT_EQ(D.Read("out.html"), "old");
   EXPECT_EQ(IOResult(), 0);
+}
+
+TEST(HtmlProducer, DirectoriesAndDevicesAsTemplateOrOutput) {
+  TempDir D;
+  THtmlProducer P;
+  P.SetTemplate(u"kept");
+  (void)P.Convert();
+  EXPECT_THROW(P.ReadTemplateFromFile(Utf8ToString(D.Path())), EInOutError);
+  EXPECT_EQ(P.Template(), u"kept");
+  EXPECT_THROW(P.WriteConvertedHTMLToFile(Utf8ToString(D.Path())), EInOutError);
+  // A full device is written in place and reports the failure; it stays a device.
+  EXPECT_TRUE(kyr_test::ThrowsContaining<EInOutError>(
+      [&] { P.WriteConvertedHTMLToFile(u"/dev/full"); }, kyr_test::SystemReason(ENOSPC)));
+  struct stat St {};
+  ASSERT_EQ(::stat("/dev/full", &St), 0);
+  EXPECT_TRUE(S_ISCHR(St.st_mode));
+  P.ReadTemplateFromFile(u"/dev/null");
+  EXPECT_EQ(P.Template(), u"");
+}
+
+TEST(HtmlProducer, SeparateProducersInTwoThreads) {
+  const auto Run = [](char16_t Tag, String& Out) {
+    for (int I = 0; I < 200; ++I) {
+      THtmlProducer P;
+      P.SetTemplate(String(u"a<#") + Tag + u" p>b");
+      P.SetOnHTMLTag(Echo);
+      Out = P.Convert();
+    }
+  };
+  String A, B;
+  std::thread T1(Run, u'x', std::ref(A));
+  std::thread T2(Run, u'y', std::ref(B));
+  T1.join();
+  T2.join();
+  EXPECT_EQ(A, u"a[x|p]b");
+  EXPECT_EQ(B, u"a[y|p]b");
 }
 
 TEST(HtmlProducer, OwnedByItsOwner) {

@@ -81,4 +81,17 @@ TEST(KyrSaveDialog, NoDisplayIsAnErrorNotACrash) {
             "(errnum = $0002). No display: DISPLAY is not set.\n");
 }
 
+TEST(KyrSaveDialog, ADisplayThatCannotBeOpenedIsNamed) {
+  TempDir D;
+  const EnvVar NoLeakCheck("ASAN_OPTIONS", "detect_leaks=0");
+  const EnvVar BadX("DISPLAY", ":4711");  // no X server listens there
+  const EnvVar NoWayland("WAYLAND_DISPLAY", std::nullopt);
+  const RunResult R = Kyr(D, "save-dialog ext=txt");
+  EXPECT_EQ(R.Status, 2);
+  EXPECT_EQ(R.Out, "");
+  EXPECT_EQ(R.Err,
+            "kyr save-dialog: Component \"SaveDialog\": Error in standard dialog "
+            "(errnum = $0002). Cannot open the display ':4711'.\n");
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // NAME=VALUE arguments; urlencode and urldecode percent-code text.
 #include <cstdio>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -58,7 +59,8 @@ int RunHtml(const Args& Rest) {
   const InputBytes In(P[0]);
   const TextEncoding Enc = ChooseEncoding(Opts.Value("--encoding"), In.View());
 
-  std::vector<String> Missing;
+  std::vector<String> Missing;   // in the order found, each once
+  std::set<String> SeenMissing;  // so that many distinct tags stay cheap to check
   THtmlProducer Producer;
   Producer.SetTemplate(DecodeText(In.View(), Enc));
   Producer.SetOnHTMLTag([&](TObject*, const String& Name, const String&, String& Replacement) {
@@ -67,9 +69,7 @@ int RunHtml(const Args& Rest) {
       Replacement = It->second;
       return;
     }
-    for (const String& Seen : Missing)
-      if (Seen == Name) return;
-    Missing.push_back(Name);
+    if (SeenMissing.insert(Name).second) Missing.push_back(Name);
   });
   const String Html = Producer.Convert();
   for (const String& Name : Missing)

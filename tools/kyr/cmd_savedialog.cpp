@@ -41,10 +41,13 @@ int32_t TypeIndexOption(const std::string& Value) {
   return static_cast<int32_t>(N);
 }
 
-bool HasDisplay() {
+// Why GTK found no display: none is set, or the one set cannot be opened.
+std::string NoDisplayReason() {
   const char* X = std::getenv("DISPLAY");
   const char* Wayland = std::getenv("WAYLAND_DISPLAY");
-  return (X && *X) || (Wayland && *Wayland);
+  if (X && *X) return "Cannot open the display '" + PrintableName(X) + "'.";
+  if (Wayland && *Wayland) return "Cannot open the display '" + PrintableName(Wayland) + "'.";
+  return "No display: DISPLAY is not set.";
 }
 
 void SetUp(TUnivSaveDialog& Dialog, const Options& Opts) {
@@ -77,8 +80,9 @@ int RunSaveDialog(const Args& Rest) {
   try {
     Chosen = Dialog.Execute();
   } catch (const EKYRFileSysError& E) {
-    if (HasDisplay()) throw;
-    throw std::runtime_error(std::string(E.what()) + " No display: DISPLAY is not set.");
+    // Error $0002: GTK could not open a display (other failures speak for themselves).
+    if (E.Message().find(u"(errnum = $0002)") == String::npos) throw;
+    throw std::runtime_error(std::string(E.what()) + " " + NoDisplayReason());
   }
   if (!Chosen) {
     std::fprintf(stderr, "cancelled\n");
