@@ -11,6 +11,7 @@
 
 #include "KYR_dstruct_checksums.h"
 #include "fuzz_support.h"
+#include "tests/support/TrickleStream.h"
 
 using namespace KYR_runtime;
 using namespace KYR_dstruct;
@@ -18,21 +19,7 @@ using namespace KYR_dstruct;
 namespace {
 
 using kyr_fuzz::Check;
-
-// Delivers at most Step bytes per read, as a pipe may.
-class TTrickleStream : public TMemoryStream {
- public:
-  TTrickleStream(std::string_view Bytes, int32_t Step) : FStep(Step) {
-    WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
-    SetPosition(0);
-  }
-  int32_t Read(void* Buffer, int32_t Count) override {
-    return TMemoryStream::Read(Buffer, std::min(Count, FStep));
-  }
-
- private:
-  int32_t FStep;
-};
+using kyr_test::TTrickleStream;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "KYR_dstruct.h"
+#include "TrickleStream.h"
 
 using namespace KYR_dstruct;
 
@@ -31,18 +32,6 @@ TDecoded Decode(const std::string& Text) {
   const int32_t Status = DecodeASCII85(*In, Out);
   return {Out.Bytes(), Status, In->Position()};
 }
-
-// A stream over bytes that delivers at most three bytes per read, as a pipe may.
-class TTrickleStream : public TMemoryStream {
- public:
-  explicit TTrickleStream(const std::string& Bytes) {
-    WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
-    SetPosition(0);
-  }
-  int32_t Read(void* Buffer, int32_t Count) override {
-    return TMemoryStream::Read(Buffer, std::min(Count, 3));
-  }
-};
 
 }  // namespace
 
@@ -145,11 +134,11 @@ TEST(Ascii85, StopsAfterTheGroupWithTheMarker) {
 // A stream that delivers a few bytes at a time is read to its end all the same.
 TEST(Ascii85, ShortReadsLoseNothing) {
   const std::string Bytes = "The quick brown fox jumps over the lazy dog" + std::string(9, '\0');
-  TTrickleStream In(Bytes);
+  kyr_test::TTrickleStream In(Bytes, 3);
   TStringStream Text;
   EncodeASCII85(In, Text);
   EXPECT_EQ(Text.Bytes(), Encode(Bytes));
-  TTrickleStream EncodedIn(Text.Bytes() + "tail");
+  kyr_test::TTrickleStream EncodedIn(Text.Bytes() + "tail", 3);
   TStringStream Out;
   EXPECT_EQ(DecodeASCII85(EncodedIn, Out), 0);
   EXPECT_EQ(Out.Bytes(), Bytes);

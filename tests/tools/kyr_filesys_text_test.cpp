@@ -15,6 +15,7 @@ namespace {
 using kyr_test::Kyr;
 using kyr_test::RunResult;
 using kyr_test::TempDir;
+using kyr_test::ToolCase;
 
 TEST(KyrFilesysText, TextTypeNamesTheSignatureOfEachFile) {
   TempDir D;
@@ -22,12 +23,7 @@ TEST(KyrFilesysText, TextTypeNamesTheSignatureOfEachFile) {
   D.Write("le.txt", std::string("\xFF\xFEh\0", 4));
   D.Write("doc.rtf", "{\\rtf1}");
   D.Write("plain\n.txt", "hello");
-  const struct {
-    std::string Args;
-    int Status;
-    std::string Out;
-    std::string ErrPart;
-  } Cases[] = {
+  const ToolCase Cases[] = {
       {"texttype u8.txt", 0, "utf-8\n", ""},
       {"texttype < le.txt", 0, "utf-16le\n", ""},
       {"texttype u8.txt le.txt doc.rtf 'plain\n.txt'", 0,
@@ -36,16 +32,7 @@ TEST(KyrFilesysText, TextTypeNamesTheSignatureOfEachFile) {
        "kyr texttype: nothere: File not found (No such file or directory)"},
       {"texttype .", 2, "", "kyr texttype: .:"},
   };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Args);
-    const RunResult R = Kyr(D, C.Args);
-    EXPECT_EQ(R.Status, C.Status);
-    EXPECT_EQ(R.Out, C.Out);
-    EXPECT_NE(R.Err.find(C.ErrPart), std::string::npos) << R.Err;
-    if (C.ErrPart.empty()) {
-      EXPECT_EQ(R.Err, "");
-    }
-  }
+  for (const ToolCase& C : Cases) kyr_test::ExpectRun(D, C);
 }
 
 // The signature is in the first 4 bytes: an endless input and a FIFO without a writer
@@ -68,12 +55,7 @@ TEST(KyrFilesysText, AscHeaderShowsTheFieldsAndTheResult) {
   D.Write("lf.asc", "c\n7\n8\nFALSE FALSE FALSE TRUE\n");
   D.Write("bad.asc", "c\nabc\n8\nTRUE TRUE TRUE\n");
   D.Write("flags.asc", "c\n1\n2\nTRUE MAYBE\n");
-  const struct {
-    std::string Args;
-    int Status;
-    std::string Out;
-    std::string ErrPart;
-  } Cases[] = {
+  const ToolCase Cases[] = {
       {"ascheader good.asc", 0,
        "comment: Spectrum\\x09A\nfirst:   512\nsecond:  3\nflags:   TRUE FALSE TRUE FALSE\n"
        "result:  0 (header read)\n",

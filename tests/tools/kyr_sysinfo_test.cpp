@@ -15,34 +15,12 @@ using kyr_test::Kyr;
 using kyr_test::RunResult;
 using kyr_test::ScopedEnv;
 using kyr_test::TempDir;
-
-struct Case {
-  std::string Args;
-  int Status;
-  std::string Out;      // exact output, or with a trailing "..." its beginning
-  std::string ErrPart;  // "" for an empty standard error
-};
-
-void Check(const TempDir& D, const Case& C) {
-  SCOPED_TRACE(C.Args);
-  const RunResult R = Kyr(D, C.Args);
-  EXPECT_EQ(R.Status, C.Status) << R.Err;
-  if (C.Out.size() >= 3 && C.Out.compare(C.Out.size() - 3, 3, "...") == 0) {
-    EXPECT_EQ(R.Out.substr(0, C.Out.size() - 3), C.Out.substr(0, C.Out.size() - 3));
-  } else {
-    EXPECT_EQ(R.Out, C.Out);
-  }
-  if (C.ErrPart.empty()) {
-    EXPECT_EQ(R.Err, "");
-  } else {
-    EXPECT_NE(R.Err.find(C.ErrPart), std::string::npos) << R.Err;
-  }
-}
+using kyr_test::ToolCase;
 
 TEST(KyrSysinfo, DrivesEnvAndArguments) {
   TempDir D;
   ScopedEnv Var("KyrToolSysinfoVar", "v\xC3\xA4lue");
-  const Case Cases[] = {
+  const ToolCase Cases[] = {
       {"drives", 0, "C:  fixed      ...", ""},
       {"drives C:", 2, "", "drives takes no arguments"},
       {"env kyrtoolsysinfovar", 0, "v\xC3\xA4lue\n", ""},
@@ -52,7 +30,7 @@ TEST(KyrSysinfo, DrivesEnvAndArguments) {
       {"assoc", 2, "", "assoc needs exactly one extension"},
       {"assoc --help", 0, "usage: kyr assoc EXT...", ""},
   };
-  for (const Case& C : Cases) Check(D, C);
+  for (const ToolCase& C : Cases) kyr_test::ExpectRun(D, C);
 }
 
 TEST(KyrSysinfo, AssocUsesTheDesktopsDefaults) {
@@ -61,17 +39,17 @@ TEST(KyrSysinfo, AssocUsesTheDesktopsDefaults) {
   ScopedEnv Data("XDG_DATA_HOME", Desktop.DataHome());
   ScopedEnv Config("XDG_CONFIG_HOME", Desktop.ConfigHome());
   TempDir D;
-  const Case Cases[] = {
+  const ToolCase Cases[] = {
       {"assoc kyrtest", 0, std::string(kyr_test::MimeDesktop::Command) + "\n", ""},
       {"assoc kyrnoapp", 0, "application/x-kyrnoapp\n", ""},
       {"assoc kyr-no-such-extension", 1, "", "no file type known for extension"},
   };
-  for (const Case& C : Cases) Check(D, C);
+  for (const ToolCase& C : Cases) kyr_test::ExpectRun(D, C);
 }
 
 TEST(KyrSysinfo, PasswordShapeSeedAndUsage) {
   TempDir D;
-  const Case Cases[] = {
+  const ToolCase Cases[] = {
       {"password 30 --seed 1", 0, "...", ""},
       {"password abc", 2, "", "LENGTH must be a whole number"},
       {"password 8 9", 2, "", "password takes at most one LENGTH"},
@@ -81,7 +59,7 @@ TEST(KyrSysinfo, PasswordShapeSeedAndUsage) {
       {"password --seed 99999999999999999999x", 2, "", "--seed must be a whole number"},
       {"password --bogus", 2, "", "usage: kyr password"},
   };
-  for (const Case& C : Cases) Check(D, C);
+  for (const ToolCase& C : Cases) kyr_test::ExpectRun(D, C);
 
   const std::string Seeded = Kyr(D, "password 9 --seed 77").Out;
   EXPECT_EQ(Kyr(D, "password --seed 77 9").Out, Seeded);  // the seed decides
@@ -110,9 +88,9 @@ TEST(KyrSysinfo, CpuIdentifiesTheProcessor) {
   EXPECT_NE(R.Out.find(" MHz (time-stamp counter, measured over 20 ms)"), std::string::npos);
 #endif
   TempDir E;
-  for (const Case& C : {Case{"cpu --ms 0", 2, "", "--ms must be a whole number from 1"},
-                        Case{"cpu now", 2, "", "cpu takes no arguments"}})
-    Check(E, C);
+  for (const ToolCase& C : {ToolCase{"cpu --ms 0", 2, "", "--ms must be a whole number from 1"},
+                            ToolCase{"cpu now", 2, "", "cpu takes no arguments"}})
+    kyr_test::ExpectRun(E, C);
 }
 
 }  // namespace

@@ -12,16 +12,12 @@ namespace {
 using kyr_test::Kyr;
 using kyr_test::RunResult;
 using kyr_test::TempDir;
+using kyr_test::ToolCase;
 
 TEST(KyrTool, ExitCodesAndStreamsFollowGrep) {
   TempDir D;
   D.Write("log.txt", "boot ok\nuser bob failed\r\nlate\rdone\n");
-  const struct {
-    std::string Args;
-    int Status;
-    std::string Out;
-    std::string ErrPart;
-  } Cases[] = {
+  const ToolCase Cases[] = {
       {"grep 'user.*failed' log.txt", 0, "log.txt:2:1-15: user bob failed\n", ""},
       {"grep done log.txt", 0, "log.txt:4:1-4: done\n", ""},  // CR LF and a lone CR end lines
       {"grep done < log.txt", 0, "(standard input):4:1-4: done\n", ""},
@@ -37,16 +33,7 @@ TEST(KyrTool, ExitCodesAndStreamsFollowGrep) {
       {"table log.txt > /dev/full", 2, "", "cannot write standard output"},
       {"--version > /dev/full", 2, "", "cannot write standard output"},
   };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Args);
-    const RunResult R = Kyr(D, C.Args);
-    EXPECT_EQ(R.Status, C.Status);
-    EXPECT_EQ(R.Out, C.Out);
-    EXPECT_NE(R.Err.find(C.ErrPart), std::string::npos) << R.Err;
-    if (C.ErrPart.empty()) {
-      EXPECT_EQ(R.Err, "");
-    }
-  }
+  for (const ToolCase& C : Cases) kyr_test::ExpectRun(D, C);
 }
 
 TEST(KyrTool, NamesWithControlCharactersArePrintedEscaped) {
