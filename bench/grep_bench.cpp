@@ -2,18 +2,24 @@
 // generated 16 MiB log-like text. Each run reports the bytes searched per second and
 // the number of matching lines, which must agree between the three engines.
 //
+// TGrepAllMatches/...: every match of each line, as `kyr grep` lists them (per-call cost).
+// ScanLiteral/...: the byte scan for a required literal over the whole text, against memmem.
+//
 // Growth/...: failed searches in one line of n letters "a", where each start position
 // retries repetitions that failed from the previous one. The time must grow linearly with
 // n: items_per_second (characters) stays flat and the fitted complexity is O(N). RE2 runs
 // beside TGrep on the same text.
 #include <benchmark/benchmark.h>
 #include <re2/re2.h>
+#include <string.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -136,6 +142,62 @@ void BM_RE2(benchmark::State& State, const Pattern& P) {
   Finish(State, Matched);
 }
 
+// Every match of each line, as `kyr grep` lists them: each search starts after the
+// previous match, so short lines cost several calls and the per-call cost shows.
+void BM_TGrepAllMatches(benchmark::State& State, const String& Pattern) {
+  const Corpus& C = Text();
+  KYR_stringl::TGrep G;
+  G.SetRegExp(Pattern);
+  int64_t Matches = 0;
+  for (auto _ : State) {
+    Matches = 0;
+    for (const String& Line : C.Lines16) {
+      for (int32_t Start = 1; Start <= static_cast<int32_t>(Line.size());) {
+        G.SetSearchStartPos(Start);
+        int32_t Pos = 0;
+        if (!G.MatchString(Line, Pos)) break;
+        ++Matches;
+        Start = std::max(G.MatchEndPos(), Pos) + 1;
+      }
+    }
+  }
+  State.SetBytesProcessed(State.iterations() * C.Bytes);
+  State.counters["matches"] = static_cast<double>(Matches);
+}
+
+// The scan for a pattern's required literal over the whole text as one block, before any
+// line is cut: FindLiteralBytes (exact and case-blind) against glibc's memmem.
+const std::string& Joined() {
+  static const std::string J = [] {
+    std::string R;
+    for (const std::string& Line : Text().Lines) R.append(Line).push_back('\n');
+    return R;
+  }();
+  return J;
+}
+
+void BM_ScanLiteral(benchmark::State& State, bool Blind, bool UseMemmem) {
+  const std::string& T = Joined();
+  const std::string_view Needle = "timeout";
+  int64_t Hits = 0;
+  for (auto _ : State) {
+    Hits = 0;
+    for (size_t At = 0;; ++At) {
+      if (UseMemmem) {
+        const void* P = memmem(T.data() + At, T.size() - At, Needle.data(), Needle.size());
+        if (P == nullptr) break;
+        At = static_cast<size_t>(static_cast<const char*>(P) - T.data());
+      } else {
+        At = KYR_stringl::FindLiteralBytes(T, At, Needle, Blind);
+        if (At == std::string_view::npos) break;
+      }
+      ++Hits;
+    }
+  }
+  State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(T.size()));
+  State.counters["hits"] = static_cast<double>(Hits);
+}
+
 // --- Growth with the text's length ---------------------------------------------------
 
 struct GrowthPattern {
@@ -207,6 +269,16 @@ void BM_RE2Growth(benchmark::State& State, const GrowthPattern& P) {
       B->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
     }
   }
+  benchmark::RegisterBenchmark("TGrepAllMatches/digits", BM_TGrepAllMatches, u"[0-9]+")
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("TGrepAllMatches/words", BM_TGrepAllMatches, u"[a-z]+")
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ScanLiteral/FindLiteralBytes", BM_ScanLiteral, false, false)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ScanLiteral/FindLiteralBytes_blind", BM_ScanLiteral, true, false)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ScanLiteral/memmem", BM_ScanLiteral, false, true)
+      ->Unit(benchmark::kMillisecond);
   for (const Pattern& P : Patterns) {
     const std::string Name = P.Name;
     benchmark::RegisterBenchmark(("TGrep/" + Name).c_str(), BM_TGrep, P)

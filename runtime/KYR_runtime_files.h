@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "KYR_runtime_objects.h"
 
@@ -49,6 +50,42 @@ int32_t FileSetDate(THandle Handle, int32_t Age);
 int32_t FileSetDate(const String& FileName, int32_t Age);
 // Packed DOS date-time of a named file; -1 when it does not exist or is a directory.
 [[nodiscard]] int32_t FileAge(const String& FileName);
+
+// True when Handle is open on a terminal (0, 1 and 2 are standard input, output and
+// error).
+[[nodiscard]] bool IsTerminal(THandle Handle);
+
+// The whole content of a file as read-only bytes. A regular file is mapped into memory,
+// so its pages are read as they are first touched; anything else (a pipe, a device,
+// standard input) is read to its end into memory.
+class TMappedFile {
+ public:
+  TMappedFile() = default;
+  ~TMappedFile();
+  TMappedFile(const TMappedFile&) = delete;
+  TMappedFile& operator=(const TMappedFile&) = delete;
+
+  // Releases any earlier content and takes that of the file FileName: 0, or the system's
+  // error number (errno) of the failure, EISDIR for a directory.
+  [[nodiscard]] int32_t Open(const String& FileName);
+  // The same for an open handle (read to its end, or mapped when it is a regular file);
+  // the handle stays open and belongs to the caller.
+  [[nodiscard]] int32_t OpenHandle(THandle Handle);
+  // Releases the content; Data() is then empty.
+  void Close();
+
+  [[nodiscard]] const char* Data() const { return FData; }
+  [[nodiscard]] size_t Size() const { return FSize; }
+  // Gives the memory of the whole pages inside [From, To) back to the system when the
+  // file is mapped (reading them again reads the file again); no effect otherwise.
+  void Release(size_t From, size_t To) const;
+
+ private:
+  const void* FMap = nullptr;  // the mapping, or null when the content was read
+  std::string FRead;           // the content read
+  const char* FData = "";
+  size_t FSize = 0;
+};
 
 // --- Attributes ----------------------------------------------------------------
 

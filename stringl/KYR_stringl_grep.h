@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "KYR_kyrbase_core.h"
 
@@ -158,5 +159,12 @@ class TGrep : public KYR_runtime::TComponent {
   // The search engine, rebuilt from the tokens by each compilation.
   std::unique_ptr<detail::TGrepMatcher> FMatcher;
 };
+
+// The first offset at or after From where Needle occurs in Text, compared byte by byte;
+// with IgnoreCase the ASCII letters A-Z and a-z match in either case (TGrep's folding),
+// every other byte only itself. std::string_view::npos when there is none. For scanning
+// a large text for RequiredLiteral, encoded as the text is, before matching lines.
+[[nodiscard]] size_t FindLiteralBytes(std::string_view Text, size_t From, std::string_view Needle,
+                                      bool IgnoreCase);
 
 }  // namespace KYR_stringl

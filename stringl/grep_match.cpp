@@ -43,14 +43,22 @@ int64_t FindPair(const Char* T, int64_t From, int64_t To, Char A1, Char B1, Char
   const __m128i VB1 = _mm_set1_epi16(static_cast<short>(B1));
   const __m128i VA2 = _mm_set1_epi16(static_cast<short>(A2));
   const __m128i VB2 = _mm_set1_epi16(static_cast<short>(B2));
-  while (E - P >= 8) {
-    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-    const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + Gap));
+  auto Pairs = [&](const Char* At) {
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
+    const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At + Gap));
     const __m128i M1 = _mm_or_si128(_mm_cmpeq_epi16(X, VA1), _mm_cmpeq_epi16(X, VB1));
     const __m128i M2 = _mm_or_si128(_mm_cmpeq_epi16(Y, VA2), _mm_cmpeq_epi16(Y, VB2));
-    const int Mask = _mm_movemask_epi8(_mm_and_si128(M1, M2));
-    if (Mask != 0) return (P - T) + __builtin_ctz(static_cast<unsigned>(Mask)) / 2 + 1;
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(M1, M2)));
+  };
+  while (E - P >= 8) {
+    const unsigned Mask = Pairs(P);
+    if (Mask != 0) return (P - T) + __builtin_ctz(Mask) / 2 + 1;
     P += 8;
+  }
+  // The rest as in FindInRanges: one load ending at E, the lanes before P masked off.
+  if (P < E && E - T >= 8) {
+    const unsigned Mask = Pairs(E - 8) & (~0u << (2 * (P - (E - 8))));
+    return Mask != 0 ? (E - 8 - T) + __builtin_ctz(Mask) / 2 + 1 : To + 1;
   }
 #endif
   for (; P < E; ++P)
@@ -59,34 +67,59 @@ int64_t FindPair(const Char* T, int64_t From, int64_t To, Char A1, Char B1, Char
 }
 
 // The first position in [From, To] whose character lies in one of the N ranges
-// Lo[i]..Hi[i]; To + 1 when there is none.
-int64_t FindInRanges(const Char* T, int64_t From, int64_t To, int32_t N, const Char* Lo,
-                     const Char* Hi) {
+// Lo[i]..Hi[i]; To + 1 when there is none. N is a template argument so that the range
+// tests unroll and stay in registers.
+template <int32_t N>
+int64_t FindInRanges(const Char* T, int64_t From, int64_t To, const Char* Lo, const Char* Hi) {
   const Char* P = T + (From - 1);
   const Char* const E = T + To;
 #if defined(__SSE2__)
   // C lies in Lo..Hi exactly when C - Lo (wrapping) minus Hi - Lo (saturating) is 0.
-  __m128i VLo[4], VWidth[4];
+  __m128i VLo[N], VWidth[N];
   for (int32_t I = 0; I < N; ++I) {
     VLo[I] = _mm_set1_epi16(static_cast<short>(Lo[I]));
     VWidth[I] = _mm_set1_epi16(static_cast<short>(Hi[I] - Lo[I]));
   }
   const __m128i Zero = _mm_setzero_si128();
-  while (E - P >= 8) {
-    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+  auto Members = [&](const Char* At) {
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
     __m128i In = Zero;
     for (int32_t I = 0; I < N; ++I)
       In = _mm_or_si128(In,
                         _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(X, VLo[I]), VWidth[I]), Zero));
-    const int Mask = _mm_movemask_epi8(In);
-    if (Mask != 0) return (P - T) + __builtin_ctz(static_cast<unsigned>(Mask)) / 2 + 1;
+    return static_cast<unsigned>(_mm_movemask_epi8(In));
+  };
+  while (E - P >= 8) {
+    const unsigned Mask = Members(P);
+    if (Mask != 0) return (P - T) + __builtin_ctz(Mask) / 2 + 1;
     P += 8;
+  }
+  // The rest of a short span in one load of the last eight characters, when the text
+  // holds them, with the lanes before P masked off.
+  if (P < E && E - T >= 8) {
+    const unsigned Mask = Members(E - 8) & (~0u << (2 * (P - (E - 8))));
+    return Mask != 0 ? (E - 8 - T) + __builtin_ctz(Mask) / 2 + 1 : To + 1;
   }
 #endif
   for (; P < E; ++P)
     for (int32_t I = 0; I < N; ++I)
       if (*P >= Lo[I] && *P <= Hi[I]) return (P - T) + 1;
   return To + 1;
+}
+
+// FindInRanges for N (1 to MaxRanges) ranges.
+int64_t FindInRanges(const Char* T, int64_t From, int64_t To, int32_t N, const Char* Lo,
+                     const Char* Hi) {
+  switch (N) {
+    case 1:
+      return FindInRanges<1>(T, From, To, Lo, Hi);
+    case 2:
+      return FindInRanges<2>(T, From, To, Lo, Hi);
+    case 3:
+      return FindInRanges<3>(T, From, To, Lo, Hi);
+    default:
+      return FindInRanges<4>(T, From, To, Lo, Hi);
+  }
 }
 
 // The memo of failed tries is kept between searches up to this many words (128 KiB).
@@ -267,10 +300,11 @@ int64_t TGrepMatcher::FinalEnd(const TStep& S, int64_t P) const {
       if (S.Unit == TUnit::Any) return FL;
       if (S.Unit == TUnit::Set) {
         // The run of members from P, in one tight loop over the text.
-        if (P < 1) return P - 1;
-        int64_t Q = P;
-        while (Q <= FL && IsMember(S, FT[Q - 1])) ++Q;
-        return Q - 1;
+        if (P < 1 || P > FL) return P - 1;
+        const Char* Q = FT + (P - 1);
+        const Char* const E = FT + FL;
+        while (Q < E && (*Q < 256 ? S.Member[*Q] != 0 : S.HighMember)) ++Q;
+        return Q - FT;
       }
       int64_t Q = P;
       while (StrAt(S, Q)) Q += S.Len;
@@ -460,6 +494,26 @@ bool TGrepMatcher::Search(TRegExp& Tokens, const Char* T, int64_t L, int64_t Sta
   if (FHasAnyLoop) std::fill_n(FAnyTailFail.begin(), FCount, INT64_MAX);
 
   bool Found = false;
+  if (FCount == 1 && FSteps[0].Act != taBol) {
+    // A single token: the first candidate is the match, as the candidate scan stops only
+    // where the token's entry test passes.
+    const int64_t Last = std::max(Start, L);
+    const TStep& S = FSteps[0];
+    const bool SetEntry = S.Unit == TUnit::Set && S.Act != taMult0 && S.Act != taOpti;
+    const int64_t P = SetEntry ? FindMember(S, Start, Last) : Candidate(0, Start, Last);
+    if (P > Last) return false;
+    Tokens[0].ValidFrom = static_cast<int32_t>(P);
+    if (SetEntry && S.Act == taMult1) {
+      // The greedy run of members after the one found at P, as FinalEnd takes it.
+      const Char* Q = T + P;
+      const Char* const E = T + L;
+      while (Q < E && (*Q < 256 ? S.Member[*Q] != 0 : S.HighMember)) ++Q;
+      EndPos = Q - T;
+    } else {
+      EndPos = FinalEnd(S, P);
+    }
+    return true;
+  }
   if (FSteps[0].Act == taBol) {
     Found = Try(0, Start);
   } else {

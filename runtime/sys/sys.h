@@ -242,6 +242,17 @@ class TReplacement {
 // pages; a hint only, ignored where unsupported.
 void AdviseHugePages(void* Begin, size_t Bytes);
 
+// Maps Size bytes (more than 0) of the open file Fd read-only and privately, advised for
+// reading from front to back: 0 with the start in Map, or -errno. The mapping outlives
+// the descriptor; Unmap releases it.
+[[nodiscard]] int MapReadOnly(int Fd, size_t Size, const void*& Map);
+void Unmap(const void* Map, size_t Size);
+// Gives the memory of the whole pages inside [Begin, Begin + Bytes) of a read-only
+// mapping back to the system; reading them again reads the file again.
+void DropPages(const void* Begin, size_t Bytes);
+// True when Fd is open on a terminal.
+[[nodiscard]] bool IsTerminal(int Fd);
+
 // --- System information ---------------------------------------------------------------------
 
 // The process's environment as one block: each NAME=VALUE entry in its native bytes,

@@ -1,10 +1,13 @@
-// The system layer's time conversion, locale-bound conversions and memory hints.
+// The system layer's time conversion, locale-bound conversions, memory hints and maps,
+// and the terminal test.
 #include "sys.h"
 
 #include <locale.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <cwctype>
@@ -93,6 +96,30 @@ void AdviseHugePages(void* Begin, size_t Bytes) {
   (void)Begin;
   (void)Bytes;
 #endif
+}
+
+int MapReadOnly(int Fd, size_t Size, const void*& Map) {
+  void* P = ::mmap(nullptr, Size, PROT_READ, MAP_PRIVATE, Fd, 0);
+  if (P == MAP_FAILED) return -errno;
+  ::madvise(P, Size, MADV_SEQUENTIAL);
+  Map = P;
+  return 0;
+}
+
+void Unmap(const void* Map, size_t Size) {
+  ::munmap(const_cast<void*>(Map), Size);
+}
+
+void DropPages(const void* Begin, size_t Bytes) {
+  const auto Page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto Start = reinterpret_cast<uintptr_t>(Begin);
+  const uintptr_t First = (Start + Page - 1) / Page * Page;
+  const uintptr_t Last = (Start + Bytes) / Page * Page;
+  if (Last > First) ::madvise(reinterpret_cast<void*>(First), Last - First, MADV_DONTNEED);
+}
+
+bool IsTerminal(int Fd) {
+  return ::isatty(Fd) == 1;
 }
 
 }  // namespace KYR_runtime::detail::sys

@@ -5,7 +5,8 @@
 // applied), literal tokens point at their characters in the token array, and every
 // token has a candidate scan that jumps to the next position where it can match (SSE2
 // on the first and last character of literals, a table for sets), so the search never tries
-// positions that must fail.
+// positions that must fail. A pattern of a single token is answered by its candidate scan
+// alone (and, for a set repetition, one loop over the run of members).
 //
 // Time linear in the text's length. Whether a try of token k at position p succeeds
 // depends on k and p alone, never on the start position or the path that led there, so a

@@ -303,6 +303,37 @@ TEST(FileHandles, ReadWriteSeekAndDates) {
   EXPECT_EQ(FileCreate(T.FileS("none/x")), INVALID_HANDLE_VALUE);
 }
 
+// Whole files as bytes: a regular file mapped, a pipe read to its end, failures as the
+// system's error numbers; giving pages back leaves the content readable.
+TEST(MappedFile, MapsFilesReadsPipesAndReportsErrors) {
+  TempDir T;
+  std::string Big(3 * 4096 + 100, 'x');
+  Big[5000] = 'y';
+  T.Write("big.bin", Big);
+  T.Write("empty.bin", "");
+  TMappedFile F;
+  ASSERT_EQ(F.Open(T.FileS("big.bin")), 0);
+  ASSERT_EQ(F.Size(), Big.size());
+  F.Release(0, F.Size());
+  EXPECT_EQ(std::string(F.Data(), F.Size()), Big);
+  EXPECT_EQ(F.Open(T.FileS("empty.bin")), 0);
+  EXPECT_EQ(F.Size(), 0u);
+  EXPECT_EQ(F.Open(T.FileS("none")), ENOENT);
+  EXPECT_EQ(F.Size(), 0u);
+  EXPECT_EQ(F.Open(Utf8ToString(T.Path())), EISDIR);
+
+  int Pipe[2];
+  ASSERT_EQ(pipe(Pipe), 0);
+  ASSERT_EQ(write(Pipe[1], "piped\n", 6), 6);
+  close(Pipe[1]);
+  EXPECT_FALSE(IsTerminal(Pipe[0]));
+  ASSERT_EQ(F.OpenHandle(Pipe[0]), 0);
+  EXPECT_EQ(std::string(F.Data(), F.Size()), "piped\n");
+  close(Pipe[0]);
+  F.Close();
+  EXPECT_EQ(F.Size(), 0u);
+}
+
 // Names that are not valid UTF-8 keep their identity: a search returns two names for two
 // files, and each name opens, dates and deletes its own file.
 TEST(NativeNames, EveryFileFunctionReachesTheFileItWasGiven) {

@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "KYR_stringl_grep.h"
@@ -475,6 +476,52 @@ TEST(GrepRequiredLiteral, NamesTheLongestLiteralEveryMatchHolds) {
         for (Char& C : Text) C = C >= u'A' && C <= u'Z' ? Char(C + 32) : C;
       ASSERT_NE(Text.find(Literal), String::npos) << StringToUtf8(G.RegExp());
     }
+  }
+}
+
+// The byte scan callers run before matching: first occurrence from a start offset, ASCII
+// letters in either case under IgnoreCase and nothing else folded; cross-checked against
+// a plain search at every offset of texts that straddle its sixteen-byte blocks.
+TEST(GrepFindLiteralBytes, FindsTheFirstOccurrenceAsTGrepFoldsCase) {
+  constexpr size_t None = std::string_view::npos;
+  const struct {
+    std::string_view Text;
+    size_t From;
+    std::string_view Needle;
+    bool Blind;
+    size_t Found;
+  } Cases[] = {
+      {"an error, then ERROR", 0, "error", false, 3},
+      {"an error, then ERROR", 4, "error", false, None},
+      {"an error, then ERROR", 4, "error", true, 15},
+      {"an ErRoR", 0, "ERROR", true, 3},   // the needle's case does not matter either
+      {"a\xC9t\xE9", 0, "\xE9", true, 3},  // bytes above 127 only match themselves
+      {"[x{x", 0, "{", true, 2},           // "[" is no "{" in another case
+      {"@`", 0, "`", true, 1},
+      {"abc", 0, "", false, 0},
+      {"abc", 3, "", false, 3},
+      {"abc", 4, "", false, None},
+      {"ab", 0, "abc", false, None},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(FindLiteralBytes(C.Text, C.From, C.Needle, C.Blind), C.Found)
+        << C.Text << " / " << C.Needle << " from " << C.From;
+
+  std::mt19937 Rng(4711);
+  for (int Round = 0; Round < 400; ++Round) {
+    std::string Text, Needle;
+    const int Len = static_cast<int>(Rng() % 70), NLen = 1 + static_cast<int>(Rng() % 4);
+    for (int I = 0; I < Len; ++I) Text += "abAB\x80-"[Rng() % 6];
+    for (int I = 0; I < NLen; ++I) Needle += "abAB\x80-"[Rng() % 6];
+    const bool Blind = Rng() % 2 == 0;
+    auto Fold = [&](std::string S) {
+      for (char& Ch : S)
+        if (Blind && Ch >= 'A' && Ch <= 'Z') Ch = static_cast<char>(Ch + 32);
+      return S;
+    };
+    for (size_t From = 0; From <= Text.size(); ++From)
+      ASSERT_EQ(FindLiteralBytes(Text, From, Needle, Blind), Fold(Text).find(Fold(Needle), From))
+          << Text << " / " << Needle << " from " << From << (Blind ? " blind" : "");
   }
 }
 

@@ -1,12 +1,16 @@
 // `kyr grep`: searches text with the library's regular-expression matcher.
 //
 // Each input is read whole. When the pattern holds a literal that every matching line
-// must contain, the whole input is searched for that literal first and only the lines
-// holding it are tried; otherwise every line is. A line is widened (ASCII) or decoded
+// must contain, the whole input is searched for that literal first (case-blind under
+// -i, without a folded copy) and only the lines holding it are tried; otherwise every
+// line is. A line is widened (ASCII) or decoded
 // into one reused string and searched by TGrep itself.
 #include <algorithm>
-#include <charconv>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "KYR_stringl_grep.h"
 #include "kyr_tool.h"
@@ -17,38 +21,114 @@ namespace {
 using namespace KYR_runtime;
 using KYR_stringl::TGrep;
 
+// Writes V (at least 0) in decimal, two digits a step; most numbers written are short.
+// The digits are made backwards in a buffer and copied as one fixed-size block, so P
+// needs room for 24 bytes; those beyond the number are overwritten later.
 char* WriteNumber(char* P, int64_t V) {
-  return std::to_chars(P, P + 24, V).ptr;
+  static constexpr char Pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  constexpr size_t Room = 24;
+  char Buf[2 * Room];
+  char* const End = Buf + Room;
+  char* B = End;
+  auto U = static_cast<uint64_t>(V);
+  for (; U >= 100; U /= 100) {
+    B -= 2;
+    B[0] = Pairs[(U % 100) * 2];
+    B[1] = Pairs[(U % 100) * 2 + 1];
+  }
+  if (U >= 10) {
+    B -= 2;
+    B[0] = Pairs[U * 2];
+    B[1] = Pairs[U * 2 + 1];
+  } else {
+    *--B = static_cast<char>('0' + U);
+  }
+  std::memcpy(P, B, Room);
+  return P + (End - B);
 }
 
-// Appends every match in Line to Out as "start-end", joined by ","; each search begins
-// after the previous match (an empty match ends before its start).
-void MatchPositions(TGrep& G, const String& Line, std::string& Out) {
+// Widens the ASCII bytes [P, P + N) into Out (sized N already), sixteen at a time.
+void WidenAscii(const char* P, size_t N, Char* Out) {
+  size_t I = 0;
+#if defined(__SSE2__)
+  const __m128i Zero = _mm_setzero_si128();
+  auto Widen16 = [&](size_t At) {
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + At));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + At), _mm_unpacklo_epi8(X, Zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + At + 8), _mm_unpackhi_epi8(X, Zero));
+  };
+  for (; I + 16 <= N; I += 16) Widen16(I);
+  // The rest as the last sixteen bytes, overlapping what is done already.
+  if (I < N && N >= 16) {
+    Widen16(N - 16);
+    return;
+  }
+#endif
+  for (; I < N; ++I) Out[I] = static_cast<unsigned char>(P[I]);
+}
+
+// The number of bytes C in [P, P + N), sixteen at a time.
+int64_t CountByte(const char* P, size_t N, char C) {
+  int64_t Count = 0;
+  size_t I = 0;
+#if defined(__SSE2__)
+  const __m128i VC = _mm_set1_epi8(C);
+  while (N - I >= 16) {
+    // Up to 255 blocks add into byte counters before they are summed.
+    const size_t Blocks = std::min<size_t>((N - I) / 16, 255);
+    __m128i Acc = _mm_setzero_si128();
+    for (size_t B = 0; B < Blocks; ++B, I += 16)
+      Acc = _mm_sub_epi8(
+          Acc, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I)), VC));
+    const __m128i Sums = _mm_sad_epu8(Acc, _mm_setzero_si128());
+    Count += _mm_cvtsi128_si32(Sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(Sums, Sums));
+  }
+#endif
+  for (; I < N; ++I) Count += P[I] == C;
+  return Count;
+}
+
+// Writes every match in Line as "start-end", joined by ",", into Out from Used on and
+// returns the new end; each search begins after the previous match (an empty match ends
+// before its start).
+size_t MatchPositions(TGrep& G, const String& Line, std::string& Out, size_t Used) {
   const int64_t Length = static_cast<int64_t>(Line.size());
   int32_t Start = 1;
   for (;;) {
     G.SetSearchStartPos(Start);
     int32_t First = 0;
-    if (!G.MatchString(Line, First)) return;
+    if (!G.MatchString(Line, First)) return Used;
     const int32_t Last = G.MatchEndPos();
-    char Buf[32];
-    char* P = Buf;
-    if (!Out.empty()) *P++ = ',';
+    // Room for ",", a position, "-" and WriteNumber's 24 bytes.
+    if (Out.size() < Used + 48) Out.resize(2 * (Used + 48));
+    char* const Begin = Out.data() + Used;
+    char* P = Begin;
+    if (Used > 0) *P++ = ',';
     P = WriteNumber(P, First);
     *P++ = '-';
     P = WriteNumber(P, Last);
-    Out.append(Buf, P);
+    Used += static_cast<size_t>(P - Begin);
     Start = std::max({Last + 1, First + 1, Start + 1});
-    if (Start > Length) return;
+    if (Start > Length) return Used;
   }
 }
 
 bool IsAscii(const char* P, size_t N) {
+  constexpr uint64_t High = 0x8080808080808080ull;
   size_t I = 0;
   for (; I + 8 <= N; I += 8) {
     uint64_t W;
     std::memcpy(&W, P + I, 8);
-    if (W & 0x8080808080808080ull) return false;
+    if (W & High) return false;
+  }
+  if (I < N && N >= 8) {
+    // The rest as the last eight bytes, overlapping what is checked already.
+    uint64_t W;
+    std::memcpy(&W, P + N - 8, 8);
+    return (W & High) == 0;
   }
   for (; I < N; ++I)
     if (static_cast<unsigned char>(P[I]) >= 0x80) return false;
@@ -114,7 +194,7 @@ class LineBreaks {
   }
   // The number of line breaks in [From, To), To being a line start.
   [[nodiscard]] int64_t Count(size_t From, size_t To) const {
-    if (!FHasCR) return std::count(FText + From, FText + To, '\n');
+    if (!FHasCR) return CountByte(FText + From, To - From, '\n');
     int64_t N = 0;
     for (size_t I = From; I < To; ++I)
       N += FText[I] == '\n' || (FText[I] == '\r' && (I + 1 >= FSize || FText[I + 1] != '\n'));
@@ -144,65 +224,60 @@ int64_t GrepInput(GrepSetup& S, const std::string& Path) {
   bool Impossible = false;
   const std::string Needle = EncodeLiteral(S.G.RequiredLiteral(), Enc, Impossible);
   if (Impossible) return 0;
+  // Chosen by content, UTF-8 means every line is valid UTF-8 and is printed as it is.
+  const bool AllUtf8 = Enc == TextEncoding::Utf8 && (S.EncodingOption.empty() || IsValidUtf8(Text));
+  const bool Blind = S.G.IgnoreCase();
 
-  // Case-blind searching goes through a lower-cased copy (ASCII folding, as TGrep's).
-  std::string Folded;
-  if (S.G.IgnoreCase()) {
-    Folded.resize(Text.size());
-    std::transform(Text.begin(), Text.end(), Folded.begin(),
-                   [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C; });
-  }
-  const char* Search = S.G.IgnoreCase() ? Folded.data() : Text.data();
   const size_t Size = Text.size();
-  const LineBreaks Breaks(Search, Size);
+  const LineBreaks Breaks(Text.data(), Size);
   const std::string Prefix = In.Name() + ":";
   Progress Bar("grep", static_cast<int64_t>(Size));
-  std::string Where;
-  String Chars;  // the line being searched, reused from line to line
+  std::string Where;  // the match positions of the line, reused
+  String Chars;       // the line being searched, reused from line to line
   int64_t Matches = 0, LineNo = 1;
   size_t Pos = 0, Counted = 0, Shown = 0;
   while (Pos < Size) {
     size_t Start = Pos, From = Pos;
     if (!Needle.empty()) {
-      const void* Hit = memmem(Search + Pos, Size - Pos, Needle.data(), Needle.size());
-      if (Hit == nullptr) break;
-      From = static_cast<size_t>(static_cast<const char*>(Hit) - Search);
+      // The literal is searched case-blind in the text itself: no folded copy is made.
+      From = KYR_stringl::FindLiteralBytes(Text, Pos, Needle, Blind);
+      if (From == std::string_view::npos) break;
       Start = Breaks.LineStart(Pos, From);
     }
     const size_t End = Breaks.LineEnd(From);
-    LineNo += Breaks.Count(Counted, Start);
+    // Without a literal every line is visited: one line break lies behind each new one.
+    LineNo += Needle.empty() ? Start > Counted : Breaks.Count(Counted, Start);
     Counted = Start;
     Pos = Breaks.NextLine(End);
 
     const std::string_view Line = Text.substr(Start, End - Start);
-    Where.clear();
-    if (IsAscii(Line.data(), Line.size())) {
+    const bool Ascii = IsAscii(Line.data(), Line.size());
+    if (Ascii) {
       // Widened in place: assign() from a byte range would build a temporary string.
       Chars.resize(Line.size());
-      std::copy(Line.begin(), Line.end(), Chars.begin());
+      WidenAscii(Line.data(), Line.size(), Chars.data());
     } else {
       Chars = DecodeText(Line, Enc);
     }
-    MatchPositions(S.G, Chars, Where);
+    const size_t WhereSize = MatchPositions(S.G, Chars, Where, 0);
     if (Pos - Shown > (1u << 20)) {
       Bar.Update(static_cast<int64_t>(Pos));
       Shown = Pos;
     }
-    if (Where.empty()) continue;
+    if (WhereSize == 0) continue;
     ++Matches;
-    const bool Plain =
-        Enc == TextEncoding::Utf8 ? IsValidUtf8(Line) : IsAscii(Line.data(), Line.size());
+    const bool Plain = Ascii || (Enc == TextEncoding::Utf8 && (AllUtf8 || IsValidUtf8(Line)));
     std::string Converted;
     if (!Plain) AppendAsUtf8(Converted, Line, Enc);
-    const std::string_view Shown = Plain ? Line : std::string_view(Converted);
-    char* P = S.Out.Reserve(Prefix.size() + 24 + Where.size() + 3 + Shown.size());
+    const std::string_view Printed = Plain ? Line : std::string_view(Converted);
+    char* P = S.Out.Reserve(Prefix.size() + 24 + WhereSize + 3 + Printed.size());
     P = std::copy(Prefix.begin(), Prefix.end(), P);
     P = WriteNumber(P, LineNo);
     *P++ = ':';
-    P = std::copy(Where.begin(), Where.end(), P);
+    P = std::copy_n(Where.data(), WhereSize, P);
     *P++ = ':';
     *P++ = ' ';
-    P = std::copy(Shown.begin(), Shown.end(), P);
+    P = std::copy(Printed.begin(), Printed.end(), P);
     *P++ = '\n';
     S.Out.Commit(P);
   }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -119,61 +120,68 @@ int32_t ColumnIndex(const std::string& Text, const std::vector<std::string>* Hea
 }
 
 // The cell as a number for --numeric: blanks around dropped, a comma read as a point;
-// false for text that is no number.
+// false for text that is no number. "nan" is no number: it has no place in an order.
 bool CellNumber(std::string_view Cell, double& Value) {
   const size_t B = Cell.find_first_not_of(' ');
   if (B == std::string_view::npos) return false;
-  std::string S(Cell.substr(B, Cell.find_last_not_of(' ') - B + 1));
-  std::replace(S.begin(), S.end(), ',', '.');
-  const char* First = S.data() + (S[0] == '+' ? 1 : 0);
-  const auto [End, Err] = std::from_chars(First, S.data() + S.size(), Value);
-  return Err == std::errc() && End == S.data() + S.size();
+  Cell = Cell.substr(B, Cell.find_last_not_of(' ') - B + 1);
+  char S[256];  // cells hold at most 255 bytes
+  const size_t N = std::min(Cell.size(), sizeof S);
+  std::replace_copy(Cell.begin(), Cell.begin() + static_cast<std::ptrdiff_t>(N), S, ',', '.');
+  const char* First = S + (S[0] == '+' ? 1 : 0);
+  const auto [End, Err] = std::from_chars(First, S + N, Value);
+  return Err == std::errc() && End == S + N && !std::isnan(Value);
 }
 
 // Sorts by the numeric value of the key columns: numbers first, in numeric order, then
 // the other cells in the table's text order; rows with equal keys keep their order.
 void SortNumeric(TStringArray& T, int32_t Col, int32_t ColSec, bool Ascending) {
-  struct Key {
-    bool IsNumber;
+  // Row i's key k is Slots[i * Keys + k]: a number, or text (lower-cased ASCII) in Texts.
+  struct Slot {
     double Number;
-    std::string Text;
-  };
-  auto KeyOf = [&](int32_t c, int32_t r) {
-    Key K{false, 0, {}};
-    if (c < 1) return K;
-    const ShortString Cell = T.Elem(c, r);
-    K.IsNumber = CellNumber(Cell.Bytes(), K.Number);
-    if (!K.IsNumber) {
-      K.Text.assign(Cell.Bytes());
-      for (char& Ch : K.Text)
-        if (Ch >= 'A' && Ch <= 'Z') Ch = static_cast<char>(Ch + 32);
-    }
-    return K;
-  };
-  auto Compare = [](const Key& A, const Key& B) {
-    if (A.IsNumber != B.IsNumber) return A.IsNumber ? -1 : 1;
-    if (A.IsNumber) return A.Number < B.Number ? -1 : A.Number > B.Number ? 1 : 0;
-    return A.Text.compare(B.Text) < 0 ? -1 : A.Text == B.Text ? 0 : 1;
+    uint32_t Text;  // the text's start and end in Texts
+    uint32_t TextEnd;
+    bool IsNumber;
   };
   const int32_t Rows = T.NrOfRows();
-  std::vector<std::pair<Key, Key>> Keys;
-  Keys.reserve(static_cast<size_t>(Rows));
-  std::vector<int32_t> Order(static_cast<size_t>(Rows));
+  const int32_t Keys = ColSec >= 1 ? 2 : 1;
+  std::vector<Slot> Slots;
+  Slots.reserve(static_cast<size_t>(Rows) * Keys);
+  std::string Texts;
+  std::vector<int32_t> Physical(static_cast<size_t>(Rows));
   for (int32_t r = 1; r <= Rows; ++r) {
-    Keys.emplace_back(KeyOf(Col, r), KeyOf(ColSec, r));
-    Order[static_cast<size_t>(r - 1)] = T.SortOrder(r);
+    Physical[static_cast<size_t>(r - 1)] = T.SortOrder(r);
+    for (int32_t k = 0; k < Keys; ++k) {
+      const ShortString Cell = T.Elem(k == 0 ? Col : ColSec, r);
+      Slot S{0, static_cast<uint32_t>(Texts.size()), 0, false};
+      S.IsNumber = CellNumber(Cell.Bytes(), S.Number);
+      if (!S.IsNumber)
+        for (char Ch : Cell.Bytes())
+          Texts += Ch >= 'A' && Ch <= 'Z' ? static_cast<char>(Ch + 32) : Ch;
+      S.TextEnd = static_cast<uint32_t>(Texts.size());
+      Slots.push_back(S);
+    }
   }
+  auto Compare = [&](const Slot& A, const Slot& B) {
+    if (A.IsNumber != B.IsNumber) return A.IsNumber ? -1 : 1;
+    if (A.IsNumber) return A.Number < B.Number ? -1 : A.Number > B.Number ? 1 : 0;
+    const std::string_view TA(Texts.data() + A.Text, A.TextEnd - A.Text);
+    const std::string_view TB(Texts.data() + B.Text, B.TextEnd - B.Text);
+    const int C = TA.compare(TB);
+    return C < 0 ? -1 : C > 0 ? 1 : 0;
+  };
   std::vector<int32_t> Index(static_cast<size_t>(Rows));
   for (int32_t I = 0; I < Rows; ++I) Index[static_cast<size_t>(I)] = I;
   std::stable_sort(Index.begin(), Index.end(), [&](int32_t A, int32_t B) {
-    const auto& KA = Keys[static_cast<size_t>(A)];
-    const auto& KB = Keys[static_cast<size_t>(B)];
-    int C = Compare(KA.first, KB.first);
-    if (C == 0) C = Compare(KA.second, KB.second);
+    const size_t KA = static_cast<size_t>(A) * Keys, KB = static_cast<size_t>(B) * Keys;
+    int C = Compare(Slots[KA], Slots[KB]);
+    if (C == 0 && Keys == 2) C = Compare(Slots[KA + 1], Slots[KB + 1]);
     return Ascending ? C < 0 : C > 0;
   });
   for (int32_t I = 0; I < Rows; ++I)
-    T.SetSortOrder(I + 1, Order[static_cast<size_t>(Index[static_cast<size_t>(I)])]);
+    T.SetSortOrder(I + 1, Physical[static_cast<size_t>(Index[static_cast<size_t>(I)])]);
+  // Rows are then read in physical order, which keeps the cell lookups in the cache.
+  T.CommitSorting();
 }
 
 // Sorts in the table's text order (Windows-1252 characters compared by code after ASCII
@@ -181,52 +189,71 @@ void SortNumeric(TStringArray& T, int32_t Col, int32_t ColSec, bool Ascending) {
 // none). Unlike Sort's comb sort this is stable: rows with equal keys keep their order,
 // so the output does not depend on how the passes happen to fall.
 void SortText(TStringArray& T, int32_t Col, int32_t ColSec, bool Ascending) {
-  static const auto Weight = [] {
+  // Each byte is replaced by the rank of its weight among all weights, so that plain
+  // byte comparison (memcmp, shorter text first on a common start) gives the table's order.
+  static const auto Rank = [] {
     std::array<uint16_t, 256> W{};
     for (int B = 0; B < 256; ++B) {
       const Char C = AnsiCharToChar(static_cast<uint8_t>(B));
       W[static_cast<size_t>(B)] = C >= u'A' && C <= u'Z' ? C + 32 : C;
     }
-    return W;
+    std::array<uint16_t, 256> Sorted = W;
+    std::sort(Sorted.begin(), Sorted.end());
+    const auto End = std::unique(Sorted.begin(), Sorted.end());
+    std::array<char, 256> R{};
+    for (size_t B = 0; B < 256; ++B)
+      R[B] = static_cast<char>(std::lower_bound(Sorted.begin(), End, W[B]) - Sorted.begin());
+    return R;
   }();
   const int32_t Rows = T.NrOfRows();
   const int32_t Keys = ColSec >= 1 ? 2 : 1;
-  // The key texts side by side in one block: row i's key k at Start[i * Keys + k].
+  // The ranked key texts side by side in one block: row i's key k at Start[i * Keys + k].
   std::string Texts;
   std::vector<uint32_t> Start;
   Start.reserve(static_cast<size_t>(Rows) * Keys + 1);
+  // Per row: the first eight ranked bytes of its first key, big-endian, so that most
+  // comparisons are one integer comparison; the row number breaks ties, which keeps rows
+  // with equal keys in their order.
+  struct Entry {
+    uint64_t Prefix;
+    int32_t Row;
+  };
+  std::vector<Entry> Order(static_cast<size_t>(Rows));
   std::vector<int32_t> Physical(static_cast<size_t>(Rows));
   for (int32_t r = 1; r <= Rows; ++r) {
     Physical[static_cast<size_t>(r - 1)] = T.SortOrder(r);
-    for (int32_t c : {Col, ColSec}) {
-      if (c == ColSec && Keys == 1) break;
+    for (int32_t k = 0; k < Keys; ++k) {
       Start.push_back(static_cast<uint32_t>(Texts.size()));
-      Texts.append(T.Elem(c, r).Bytes());
+      const ShortString Cell = T.Elem(k == 0 ? Col : ColSec, r);
+      for (char Ch : Cell.Bytes()) Texts += Rank[static_cast<unsigned char>(Ch)];
     }
+    const size_t First = Start[static_cast<size_t>(r - 1) * Keys];
+    uint64_t Prefix = 0;
+    for (size_t I = 0; I < 8; ++I) {
+      const size_t At = First + I;
+      const bool In = At < Texts.size() && (Keys == 1 || At < Start.back());
+      Prefix = Prefix << 8 | (In ? static_cast<unsigned char>(Texts[At]) : 0u);
+    }
+    Order[static_cast<size_t>(r - 1)] = {Prefix, r - 1};
   }
   Start.push_back(static_cast<uint32_t>(Texts.size()));
   auto Key = [&](size_t Index) {
     return std::string_view(Texts).substr(Start[Index], Start[Index + 1] - Start[Index]);
   };
-  auto Compare = [&](std::string_view A, std::string_view B) {
-    const size_t N = std::min(A.size(), B.size());
-    for (size_t I = 0; I < N; ++I) {
-      const uint16_t WA = Weight[static_cast<unsigned char>(A[I])];
-      const uint16_t WB = Weight[static_cast<unsigned char>(B[I])];
-      if (WA != WB) return WA < WB ? -1 : 1;
-    }
-    return A.size() < B.size() ? -1 : A.size() > B.size() ? 1 : 0;
+  auto Compare = [&](const Entry& A, const Entry& B) {
+    if (A.Prefix != B.Prefix) return A.Prefix < B.Prefix ? -1 : 1;
+    const size_t KA = static_cast<size_t>(A.Row) * Keys, KB = static_cast<size_t>(B.Row) * Keys;
+    int C = Key(KA).compare(Key(KB));
+    if (C == 0 && Keys == 2) C = Key(KA + 1).compare(Key(KB + 1));
+    return C;
   };
-  std::vector<int32_t> Index(static_cast<size_t>(Rows));
-  for (int32_t I = 0; I < Rows; ++I) Index[static_cast<size_t>(I)] = I;
-  std::stable_sort(Index.begin(), Index.end(), [&](int32_t A, int32_t B) {
-    const size_t KA = static_cast<size_t>(A) * Keys, KB = static_cast<size_t>(B) * Keys;
-    int C = Compare(Key(KA), Key(KB));
-    if (C == 0 && Keys == 2) C = Compare(Key(KA + 1), Key(KB + 1));
-    return Ascending ? C < 0 : C > 0;
+  std::sort(Order.begin(), Order.end(), [&](const Entry& A, const Entry& B) {
+    const int C = Compare(A, B);
+    if (C != 0) return Ascending ? C < 0 : C > 0;
+    return A.Row < B.Row;
   });
   for (int32_t I = 0; I < Rows; ++I)
-    T.SetSortOrder(I + 1, Physical[static_cast<size_t>(Index[static_cast<size_t>(I)])]);
+    T.SetSortOrder(I + 1, Physical[static_cast<size_t>(Order[static_cast<size_t>(I)].Row)]);
   // Rows are then read in physical order, which keeps the cell lookups in the cache.
   T.CommitSorting();
 }

@@ -195,10 +195,7 @@ std::string ReadFileBytes(const std::string& Path);
 class InputBytes {
  public:
   explicit InputBytes(const std::string& Path);
-  ~InputBytes();
-  InputBytes(const InputBytes&) = delete;
-  InputBytes& operator=(const InputBytes&) = delete;
-  [[nodiscard]] std::string_view View() const { return {FData, FSize}; }
+  [[nodiscard]] std::string_view View() const { return {FFile.Data(), FFile.Size()}; }
   // The name for messages and output: the escaped path, or "(standard input)".
   [[nodiscard]] const std::string& Name() const { return FName; }
   // Gives the memory of the whole pages within [From, To) back to the system (mapped
@@ -207,10 +204,7 @@ class InputBytes {
 
  private:
   std::string FName;
-  std::string FRead;  // standard input
-  char* FMap = nullptr;
-  const char* FData = "";
-  size_t FSize = 0;
+  KYR_runtime::TMappedFile FFile;
 };
 
 // The inputs of a filter command: the given paths, or "-" alone when none is given.

@@ -1,9 +1,4 @@
 // Inputs (files and standard input), text encodings and standard output for the commands.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -61,70 +56,13 @@ void AppendHexByte(std::string& Out, unsigned char B) {
 // --- InputBytes ---------------------------------------------------------------------
 
 InputBytes::InputBytes(const std::string& Path) : FName(PrintableName(Path)) {
-  if (Path == "-") {
-    char Buf[1 << 16];
-    for (;;) {
-      const ssize_t N = read(STDIN_FILENO, Buf, sizeof Buf);
-      if (N == 0) break;
-      if (N < 0 && errno == EINTR) continue;
-      if (N < 0) FailInput(FName, errno);
-      FRead.append(Buf, static_cast<size_t>(N));
-    }
-    FData = FRead.data();
-    FSize = FRead.size();
-    return;
-  }
-  const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) FailInput(FName, errno);
-  struct stat St {};
-  if (fstat(Fd, &St) != 0) {
-    const int E = errno;
-    close(Fd);
-    FailInput(FName, E);
-  }
-  if (S_ISDIR(St.st_mode)) {
-    close(Fd);
-    FailInput(FName, EISDIR);
-  }
-  if (S_ISREG(St.st_mode) && St.st_size > 0) {
-    void* Map = mmap(nullptr, static_cast<size_t>(St.st_size), PROT_READ, MAP_PRIVATE, Fd, 0);
-    if (Map != MAP_FAILED) {
-      close(Fd);
-      madvise(Map, static_cast<size_t>(St.st_size), MADV_SEQUENTIAL);
-      FMap = static_cast<char*>(Map);
-      FData = FMap;
-      FSize = static_cast<size_t>(St.st_size);
-      return;
-    }
-  }
-  // Pipes, devices and files that cannot be mapped are read.
-  char Buf[1 << 16];
-  for (;;) {
-    const ssize_t N = read(Fd, Buf, sizeof Buf);
-    if (N == 0) break;
-    if (N < 0 && errno == EINTR) continue;
-    if (N < 0) {
-      const int E = errno;
-      close(Fd);
-      FailInput(FName, E);
-    }
-    FRead.append(Buf, static_cast<size_t>(N));
-  }
-  close(Fd);
-  FData = FRead.data();
-  FSize = FRead.size();
-}
-
-InputBytes::~InputBytes() {
-  if (FMap != nullptr) munmap(FMap, FSize);
+  constexpr THandle StdIn = 0;
+  const int32_t Error = Path == "-" ? FFile.OpenHandle(StdIn) : FFile.Open(NativeToString(Path));
+  if (Error != 0) FailInput(FName, Error);
 }
 
 void InputBytes::Release(size_t From, size_t To) const {
-  if (FMap == nullptr) return;
-  const size_t Page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  const size_t Begin = (From + Page - 1) / Page * Page;
-  const size_t End = std::min(To, FSize) / Page * Page;
-  if (Begin < End) madvise(FMap + Begin, End - Begin, MADV_DONTNEED);
+  FFile.Release(From, To);
 }
 
 Args InputsOrStdin(const Args& Paths) {

@@ -1,6 +1,4 @@
 // The tool's command registry, option parser and progress bar.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 
@@ -105,7 +103,8 @@ std::string Options::Value(std::string_view Name, std::string Default) const {
 
 // The tool's only look at the terminal; the library itself never asks.
 bool StdErrIsTerminal() {
-  return isatty(STDERR_FILENO) == 1;
+  constexpr KYR_runtime::THandle StdErr = 2;
+  return KYR_runtime::IsTerminal(StdErr);
 }
 
 Progress::Progress(std::string Label, int64_t Total)
