@@ -117,7 +117,9 @@ bool OpensTag(View Text, size_t Lt) {
 // The position after the end tag of a script or style element whose content starts at
 // From; the end of Text when the element is not closed.
 size_t SkipRawElement(View Text, View LowerName, size_t From) {
-  const String EndName = u"/" + String(LowerName);
+  // Appended rather than u"/" + String(...), which trips GCC 12's -Wrestrict false positive.
+  String EndName(1, u'/');
+  EndName += LowerName;
   const size_t EndTag = FindTag(Text, EndName, From);
   if (EndTag == npos) return Text.size();
   const size_t Gt = Text.find(u'>', EndTag);

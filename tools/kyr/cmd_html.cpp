@@ -41,8 +41,12 @@ std::map<String, String> TagValues(const Args& Pairs, bool Raw) {
   std::map<String, String> Values;
   for (const std::string& Pair : Pairs) {
     const size_t Eq = Pair.find('=');
-    if (Eq == std::string::npos || Eq == 0)
-      throw UsageError("'" + PrintableName(Pair) + "' is no NAME=VALUE");
+    if (Eq == std::string::npos || Eq == 0) {
+      std::string Message(1, '\'');  // appended: "'" + ... trips GCC 12's -Wrestrict
+      Message += PrintableName(Pair);
+      Message += "' is no NAME=VALUE";
+      throw UsageError(Message);
+    }
     const String Value = Utf8ToString(Pair.substr(Eq + 1));
     Values[LowerCase(Utf8ToString(Pair.substr(0, Eq)))] =
         Raw ? Value : MakeStringHTMLCompatible(Value);
