@@ -39,13 +39,6 @@ std::string Pattern(size_t Size) {
 }
 
 // The names in Dir, hidden ones included.
-std::set<std::string> Listing(const std::string& Dir) {
-  std::set<std::string> Names;
-  for (const auto& E : std::filesystem::directory_iterator(Dir))
-    Names.insert(E.path().filename().string());
-  return Names;
-}
-
 // Copies with a recording feedback; returns the result.
 int32_t CopyRecorded(const String& From, const String& To, Calls& Seen, bool CopyAttrib = false) {
   return FileCopyFeedBk(From, To, CopyAttrib,
@@ -127,7 +120,7 @@ TEST(FileCopyFeedBk, CopyingAFileOntoItselfIsRefused) {
   EXPECT_EQ(FileCopyFeedBk(u"./d/../f", u"hard", false, nullptr), -2);
   std::filesystem::current_path(Cwd);
   EXPECT_TRUE(T.Read("f") == Data);
-  EXPECT_EQ(Listing(T.Path()), (std::set<std::string>{"d", "f", "hard", "soft", "soft2"}));
+  EXPECT_EQ(T.Names(), (std::set<std::string>{"d", "f", "hard", "soft", "soft2"}));
 }
 
 // A link is followed to the file it leads to; a dangling one is not written through (it
@@ -145,8 +138,7 @@ TEST(FileCopyFeedBk, LinksAreFollowedButNotDanglingOnes) {
     EXPECT_EQ(FileCopyFeedBk(T.FileS("src"), T.FileS(Dest), false, nullptr), -2) << Dest;
     EXPECT_TRUE(std::filesystem::is_symlink(T.File(Dest))) << Dest;
   }
-  EXPECT_EQ(Listing(T.Path()),
-            (std::set<std::string>{"chain", "dangling", "old", "src", "to-old"}));
+  EXPECT_EQ(T.Names(), (std::set<std::string>{"chain", "dangling", "old", "src", "to-old"}));
 }
 
 TEST(FileCopyFeedBk, TimeAndPermissionsAreCopied) {
@@ -282,7 +274,7 @@ TEST(FileCopyFeedBk, ReadAndWriteErrorsLeaveTheDestinationUnchanged) {
     }
     EXPECT_EQ(Seen, C.Expected);
     EXPECT_EQ(T.Read("dst"), "old contents");
-    EXPECT_EQ(Listing(T.Path()), (std::set<std::string>{"dst", "src"}));
+    EXPECT_EQ(T.Names(), (std::set<std::string>{"dst", "src"}));
   }
 }
 
@@ -387,8 +379,8 @@ TEST(CopyFileTree, IntoItselfIsRefusedBeforeAnythingIsWritten) {
     CopyFileTree(T.FileS("src"), Utf8ToString(Dest), false,
                  [&](int32_t, int32_t, const String&, int32_t) { ++Calls; });
     EXPECT_EQ(Calls, 0);
-    EXPECT_EQ(Listing(T.File("src")), (std::set<std::string>{"a.txt", "sub"}));
-    EXPECT_TRUE(Listing(T.File("src/sub")).empty());
+    EXPECT_EQ(T.Names("src"), (std::set<std::string>{"a.txt", "sub"}));
+    EXPECT_TRUE(T.Names("src/sub").empty());
     EXPECT_FALSE(std::filesystem::exists(T.File("other")));
   }
   // A sibling whose name merely begins like the source is no part of it.
@@ -416,7 +408,7 @@ TEST(CopyFileTree, IntoADirectoryHoldingTheSourceIsRefused) {
                  [&](int32_t, int32_t, const String&, int32_t) { ++Calls; });
     EXPECT_EQ(Calls, 0);
     EXPECT_EQ(T.Read("a/b/f"), "outer");
-    EXPECT_EQ(Listing(T.File("a")), (std::set<std::string>{"b"}));
+    EXPECT_EQ(T.Names("a"), (std::set<std::string>{"b"}));
   }
   // The deeper directory as the source, named through the link.
   CopyFileTree(T.FileS("link/b/b"), T.FileS("a/b"), false, nullptr);
@@ -438,7 +430,7 @@ TEST(CopyFileTree, LinksToDirectoriesAreNotFollowed) {
   symlink("f", T.File("src/filelink").c_str());
   mkfifo(T.File("src/fifo").c_str(), 0600);
   CopyFileTree(T.FileS("src"), T.FileS("dst"), false, nullptr);
-  EXPECT_EQ(Listing(T.File("dst")),
+  EXPECT_EQ(T.Names("dst"),
             (std::set<std::string>{"dangling", "dirlink", "f", "filelink", "loop", "up"}));
   for (const char* L : {"dirlink", "up", "loop", "dangling"})
     EXPECT_TRUE(std::filesystem::is_symlink(T.File(std::string("dst/") + L))) << L;
@@ -460,7 +452,7 @@ TEST(CopyFileTree, StopFromTheFeedbackEndsTheWalk) {
                });
   EXPECT_EQ(LastFiles, 2);
   // The first file whole, the second cut after its second block, nothing more.
-  EXPECT_EQ(Listing(T.File("dst")).size(), 2u);
+  EXPECT_EQ(T.Names("dst").size(), 2u);
   size_t Total = 0;
   for (const auto& E : std::filesystem::directory_iterator(T.File("dst")))
     Total += std::filesystem::file_size(E.path());

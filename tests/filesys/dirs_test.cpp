@@ -30,17 +30,6 @@ using KYR_runtime::detail::sys::TFaultScope;
 using KYR_runtime::detail::sys::TSysOp;
 using kyr_test::TempDir;
 
-std::set<std::string> Listing(const std::string& Dir) {
-  std::set<std::string> Names;
-  for (const auto& E : std::filesystem::directory_iterator(Dir))
-    Names.insert(E.path().filename().string());
-  return Names;
-}
-
-void MakeDir(const TempDir& T, const std::string& Name) {
-  ASSERT_EQ(mkdir(T.File(Name).c_str(), 0755), 0) << Name;
-}
-
 // --- DeleteFiles -------------------------------------------------------------------------
 
 TEST(DeleteFiles, DeletesMatchingFilesButNotHiddenOnesDirectoriesOrReadOnlyFiles) {
@@ -51,11 +40,11 @@ TEST(DeleteFiles, DeletesMatchingFilesButNotHiddenOnesDirectoriesOrReadOnlyFiles
   T.Write("keep.dat", "");
   T.Write("ro.txt", "");
   chmod(T.File("ro.txt").c_str(), 0444);
-  MakeDir(T, "dir.txt");
+  T.MakeDir("dir.txt");
   T.Write("target.dat", "t");
   symlink("target.dat", T.File("link.txt").c_str());
   EXPECT_EQ(DeleteFiles(T.FileS("*.txt")), 3);  // a.txt, B.TXT and the link itself
-  EXPECT_EQ(Listing(T.Path()),
+  EXPECT_EQ(T.Names(),
             (std::set<std::string>{".hidden.txt", "dir.txt", "keep.dat", "ro.txt", "target.dat"}));
   EXPECT_EQ(T.Read("target.dat"), "t");
   EXPECT_EQ(DeleteFiles(T.FileS("nothing/*")), 0);
@@ -65,9 +54,9 @@ TEST(DeleteFiles, DeletesMatchingFilesButNotHiddenOnesDirectoriesOrReadOnlyFiles
 // through a link and "..".
 TEST(DeleteFiles, SearchesTheDirectoryItDeletesIn) {
   TempDir T;
-  MakeDir(T, "a");
-  MakeDir(T, "a/b");
-  MakeDir(T, "c");
+  T.MakeDir("a");
+  T.MakeDir("a/b");
+  T.MakeDir("c");
   T.Write("a/x.txt", "in a");
   T.Write("c/x.txt", "in c");
   T.Write("c/y.txt", "in c");
@@ -75,18 +64,18 @@ TEST(DeleteFiles, SearchesTheDirectoryItDeletesIn) {
   // link/.. is the directory a, where only x.txt matches.
   EXPECT_EQ(DeleteFiles(T.FileS("link/../*.txt")), 1);
   EXPECT_FALSE(std::filesystem::exists(T.File("a/x.txt")));
-  EXPECT_EQ(Listing(T.File("c")), (std::set<std::string>{"x.txt", "y.txt"}));
+  EXPECT_EQ(T.Names("c"), (std::set<std::string>{"x.txt", "y.txt"}));
 }
 
 // --- DelDirTree --------------------------------------------------------------------------
 
 TEST(DelDirTree, RemovesTheTreeWithItsLinksButNotTheirTargets) {
   TempDir T;
-  MakeDir(T, "outside");
+  T.MakeDir("outside");
   T.Write("outside/keep", "k");
-  MakeDir(T, "tree");
-  MakeDir(T, "tree/sub");
-  MakeDir(T, "tree/sub/deeper");
+  T.MakeDir("tree");
+  T.MakeDir("tree/sub");
+  T.MakeDir("tree/sub/deeper");
   T.Write("tree/.hidden", "");
   T.Write("tree/sub/deeper/f", "");
   T.Write(std::string("tree/sub/new\nline\xff"), "");
@@ -100,8 +89,8 @@ TEST(DelDirTree, RemovesTheTreeWithItsLinksButNotTheirTargets) {
 
 TEST(DelDirTree, ReportsTheFirstEntryItCannotRemove) {
   TempDir T;
-  MakeDir(T, "tree");
-  MakeDir(T, "tree/sub");
+  T.MakeDir("tree");
+  T.MakeDir("tree/sub");
   T.Write("tree/sub/ro", "");
   chmod(T.File("tree/sub/ro").c_str(), 0444);
   EXPECT_EQ(DelDirTree(T.FileS("tree/")), T.FileS("tree/sub/ro"));
@@ -110,7 +99,7 @@ TEST(DelDirTree, ReportsTheFirstEntryItCannotRemove) {
   EXPECT_EQ(DelDirTree(T.FileS("missing")), T.FileS("missing/"));
   EXPECT_EQ(DelDirTree(u""), u"");
   // A link to a directory is refused; its target stays whole.
-  MakeDir(T, "target");
+  T.MakeDir("target");
   T.Write("target/f", "f");
   symlink("target", T.File("dirlink").c_str());
   EXPECT_EQ(DelDirTree(T.FileS("dirlink")), T.FileS("dirlink/"));
@@ -122,8 +111,8 @@ TEST(DelDirTree, ReportsTheFirstEntryItCannotRemove) {
 TEST(DelDirTree, ADirectoryWithoutWritePermissionStopsIt) {
   TempDir T;
   chmod(T.Path().c_str(), 0755);
-  MakeDir(T, "tree");
-  MakeDir(T, "tree/locked");
+  T.MakeDir("tree");
+  T.MakeDir("tree/locked");
   T.Write("tree/a", "");
   T.Write("tree/locked/f", "");
   const uid_t Nobody = 65534;
@@ -160,7 +149,7 @@ TEST(DelDirTree, ADirectoryWithoutWritePermissionStopsIt) {
 TEST(DelDirTree, TheRootDirectoryIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs chroot";
   TempDir T;
-  MakeDir(T, "tmp");
+  T.MakeDir("tmp");
   T.Write("keep", "k");
   pid_t Child = fork();
   ASSERT_GE(Child, 0);
@@ -185,12 +174,12 @@ TEST(DelDirTree, TheRootDirectoryIsRefused) {
 class ScanTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    MakeDir(T, "outside");
+    T.MakeDir("outside");
     T.Write("outside/o.txt", "");
-    MakeDir(T, "top");
-    MakeDir(T, "top/sub");
-    MakeDir(T, "top/sub/deep.txt");  // a directory matching the mask
-    MakeDir(T, "top/empty");
+    T.MakeDir("top");
+    T.MakeDir("top/sub");
+    T.MakeDir("top/sub/deep.txt");  // a directory matching the mask
+    T.MakeDir("top/empty");
     T.Write("top/a.txt", "");
     T.Write("top/B.TXT", "");
     T.Write("top/.h.txt", "");
@@ -307,8 +296,8 @@ TEST(ScanFiles, OddNamesAndMasks) {
 // in a result, not a crash.
 TEST(ScanFiles, UnreadableDirectoriesAndLongPathsContributeNothing) {
   TempDir T;
-  MakeDir(T, "a");
-  MakeDir(T, "a/locked");
+  T.MakeDir("a");
+  T.MakeDir("a/locked");
   T.Write("a/f", "");
   T.Write("a/locked/g", "");
   {
@@ -359,14 +348,14 @@ const auto* const Installed = ::testing::AddGlobalTestEnvironment(new TrashHome)
 TEST(MoveToRecycleBin, MovesMatchingFilesIntoTheTrashWithTheirRecords) {
   TempDir T;
   const std::string LongName = std::string(240, 'L') + ".txt";
-  MakeDir(T, std::string(200, 'p'));
+  T.MakeDir(std::string(200, 'p'));
   const std::string InLong = std::string(200, 'p') + "/" + LongName;
   T.Write("a.txt", "a");
   T.Write(".hidden.txt", "h");
   T.Write("b.dat", "b");
   T.Write(InLong, "long");
-  MakeDir(T, "dir.txt");
-  MakeDir(T, "kept");
+  T.MakeDir("dir.txt");
+  T.MakeDir("kept");
   T.Write("kept/target", "t");
   ASSERT_EQ(symlink("nowhere", T.File("dangling.lnk").c_str()), 0);
   ASSERT_EQ(symlink("kept", T.File("dir.lnk").c_str()), 0);
@@ -377,8 +366,8 @@ TEST(MoveToRecycleBin, MovesMatchingFilesIntoTheTrashWithTheirRecords) {
   EXPECT_EQ(T.Read("kept/target"), "t");
   EXPECT_EQ(MoveToRecycleBin(T.FileS(InLong)), 1);  // more than 255 characters in all
   EXPECT_EQ(MoveToRecycleBin(T.FileS("missing.txt")), 0);
-  EXPECT_EQ(Listing(T.Path()), (std::set<std::string>{".hidden.txt", "b.dat", "dir.txt", "kept",
-                                                      std::string(200, 'p')}));
+  EXPECT_EQ(T.Names(), (std::set<std::string>{".hidden.txt", "b.dat", "dir.txt", "kept",
+                                              std::string(200, 'p')}));
   const std::string Trash = TrashHome::Home->File("Trash");
   EXPECT_EQ(TrashHome::Home->Read("Trash/files/a.txt"), "a");
   EXPECT_EQ(TrashHome::Home->Read("Trash/files/" + LongName), "long");

@@ -34,10 +34,6 @@ std::string U(const String& S) {
   return StringToUtf8(S);
 }
 
-void MakeDir(const TempDir& Dir, const std::string& Name) {
-  ASSERT_EQ(mkdir(Dir.File(Name).c_str(), 0755), 0) << Name;
-}
-
 void MakeLink(const std::string& Target, const std::string& Link) {
   ASSERT_EQ(symlink(Target.c_str(), Link.c_str()), 0) << Link;
 }
@@ -173,8 +169,8 @@ TEST(PathText, ExtensionsInsertedAndEnsured) {
 
 TEST(DOSToWinPath, GivesEveryComponentItsStoredSpelling) {
   TempDir T;
-  MakeDir(T, "Program Files");
-  MakeDir(T, "Program Files/Common Files");
+  T.MakeDir("Program Files");
+  T.MakeDir("Program Files/Common Files");
   T.Write("Program Files/Common Files/ReadMe.TXT", "x");
   const String Base = S(T.Path());
   EXPECT_EQ(U(DOSToWinPath(Base + u"/program files/COMMON FILES/readme.txt")),
@@ -204,7 +200,7 @@ TEST(DOSToWinPath, PrefersTheExactNameAndKeepsLinksAndHiddenEntries) {
 
 TEST(DOSToWinPath, ReturnsTheExpandedInputWhenAComponentIsMissing) {
   TempDir T;
-  MakeDir(T, "Sub");
+  T.MakeDir("Sub");
   const String Base = S(T.Path());
   EXPECT_EQ(DOSToWinPath(Base + u"/sub/missing/x"), Base + u"/sub/missing/x");
   EXPECT_EQ(DOSToWinPath(Base + u"/sub/../sub/x"), Base + u"/sub/x");
@@ -219,9 +215,9 @@ TEST(DOSToWinPath, ReturnsTheExpandedInputWhenAComponentIsMissing) {
 
 TEST(SetAllFilenameCase, RenamesMatchingEntriesAndDescendsIntoPlainDirectories) {
   TempDir T;
-  MakeDir(T, "Top");
-  MakeDir(T, "Top/Sub");
-  MakeDir(T, "Top/.Hide");
+  T.MakeDir("Top");
+  T.MakeDir("Top/Sub");
+  T.MakeDir("Top/.Hide");
   T.Write("Top/File.Txt", "");
   T.Write("Top/Sub/Inner.Txt", "");
   T.Write("Top/.Hide/Deep.Txt", "");
@@ -242,7 +238,7 @@ TEST(SetAllFilenameCase, RenamesMatchingEntriesAndDescendsIntoPlainDirectories) 
 
 TEST(SetAllFilenameCase, RefusesToRenameOntoAnExistingEntry) {
   TempDir T;
-  MakeDir(T, "d");
+  T.MakeDir("d");
   T.Write("d/a.txt", "lower");
   T.Write("d/A.TXT", "upper");
   EXPECT_THROW(SetAllFilenameCase(S(T.File("d/*")), true), EInOutError);
@@ -256,10 +252,10 @@ TEST(SetAllFilenameCase, RefusesToRenameOntoAnExistingEntry) {
 
 TEST(DirProbes, DirExistsAndDirEmpty) {
   TempDir T;
-  MakeDir(T, "empty");
-  MakeDir(T, "withsub");
-  MakeDir(T, "withsub/sub");
-  MakeDir(T, "hidden");
+  T.MakeDir("empty");
+  T.MakeDir("withsub");
+  T.MakeDir("withsub/sub");
+  T.MakeDir("hidden");
   T.Write("hidden/.dot", "");
   T.Write("file", "");
   MakeLink("withsub", T.File("link"));
@@ -328,9 +324,9 @@ TEST(DirProbes, DiskIsReadOnlyKnowsOneDriveAndNeverRaises) {
 
 TEST(FileDetect, FindsTheFirstMatchDepthFirst) {
   TempDir T;
-  MakeDir(T, "Data");
-  MakeDir(T, "Data/Sub");
-  MakeDir(T, "Data/.hid");
+  T.MakeDir("Data");
+  T.MakeDir("Data/Sub");
+  T.MakeDir("Data/.hid");
   T.Write("Data/Sub/x.csv", "");
   T.Write("Data/.hid/a.csv", "");
   T.Write("Data/.top.csv", "");
@@ -349,9 +345,9 @@ TEST(FileDetect, FindsTheFirstMatchDepthFirst) {
 
 TEST(FileDetect, SkipsDirectoriesItCannotRead) {
   TempDir T;
-  MakeDir(T, "a");
-  MakeDir(T, "a/locked");
-  MakeDir(T, "a/open");
+  T.MakeDir("a");
+  T.MakeDir("a/locked");
+  T.MakeDir("a/open");
   T.Write("a/locked/f.txt", "");
   T.Write("a/open/f.txt", "");
   TFaultPlan Plan;
@@ -366,7 +362,7 @@ TEST(FileDetect, SkipsDirectoriesItCannotRead) {
 TEST(GetFileSize, LowThirtyTwoBitsOfTheSize) {
   TempDir T;
   T.Write("small", "12345");
-  MakeDir(T, "dir");
+  T.MakeDir("dir");
   MakeLink("small", T.File("link"));
   auto Sparse = [&](const std::string& Name, int64_t Size) {
     std::ofstream(T.File(Name)).close();

@@ -1,5 +1,8 @@
 #include "TempDir.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +41,17 @@ std::string TempDir::Read(const std::string& Name) const {
   std::ostringstream S;
   S << In.rdbuf();
   return S.str();
+}
+
+void TempDir::MakeDir(const std::string& Name) const {
+  ASSERT_EQ(mkdir(File(Name).c_str(), 0755), 0) << Name;
+}
+
+std::set<std::string> TempDir::Names(const std::string& Sub) const {
+  std::set<std::string> Result;
+  for (const auto& E : std::filesystem::directory_iterator(Sub.empty() ? FPath : File(Sub)))
+    Result.insert(E.path().filename().string());
+  return Result;
 }
 
 }  // namespace kyr_test

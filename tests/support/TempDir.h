@@ -1,6 +1,7 @@
 // A temporary directory for tests, removed with everything in it at the end of its scope.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "KYR_runtime.h"
@@ -25,6 +26,10 @@ class TempDir {
   std::string Write(const std::string& Name, const std::string& Bytes) const;
   // Reads the raw bytes of Path()/Name ("" when missing).
   std::string Read(const std::string& Name) const;
+  // Creates the directory Path()/Name (mode 0755); a failure fails the running test.
+  void MakeDir(const std::string& Name) const;
+  // The names in the directory Path()/Sub (Path() itself for ""), "." and ".." left out.
+  std::set<std::string> Names(const std::string& Sub = "") const;
 
  private:
   std::string FPath;

@@ -19,13 +19,6 @@ using kyr_test::Kyr;
 using kyr_test::RunResult;
 using kyr_test::TempDir;
 
-std::set<std::string> Listing(const std::string& Dir) {
-  std::set<std::string> Names;
-  for (const auto& E : std::filesystem::directory_iterator(Dir))
-    Names.insert(E.path().filename().string());
-  return Names;
-}
-
 bool Contains(const std::string& Text, const std::string& Part) {
   return Text.find(Part) != std::string::npos;
 }
@@ -67,8 +60,7 @@ TEST(KyrFilesysDirs, CopyCopiesAndRefusesToCopyAFileOntoItself) {
   EXPECT_EQ(D.Read("b.txt"), "alpha");
   EXPECT_EQ(D.Read("dir/a.txt"), "alpha");
   EXPECT_EQ(D.Read("a.txt"), "alpha");
-  EXPECT_EQ(Listing(D.Path()),
-            (std::set<std::string>{".err", ".out", "a.txt", "b.txt", "dir", "link"}));
+  EXPECT_EQ(D.Names(), (std::set<std::string>{".err", ".out", "a.txt", "b.txt", "dir", "link"}));
 }
 
 // Destinations that are no plain file: a link is followed (the link stays, what it leads
@@ -105,9 +97,8 @@ TEST(KyrFilesysDirs, CopyWritesThroughLinksAndIntoDevices) {
   EXPECT_EQ(D.Read("old"), "alpha");
   EXPECT_EQ(D.Read("piped"), "alpha");
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
-  EXPECT_EQ(Listing(D.Path()),
-            (std::set<std::string>{".err", ".out", "a.txt", "empty", "old", "piped", "to-full",
-                                   "to-new", "to-null", "to-old"}));
+  EXPECT_EQ(D.Names(), (std::set<std::string>{".err", ".out", "a.txt", "empty", "old", "piped",
+                                              "to-full", "to-new", "to-null", "to-old"}));
 }
 
 // A read-only destination stays as it is, although its directory would let a finished
@@ -130,7 +121,7 @@ TEST(KyrFilesysDirs, CopyLeavesAReadOnlyDestinationAlone) {
   EXPECT_EQ(WEXITSTATUS(Raw), 2);
   EXPECT_TRUE(Contains(D.Read("err"), "kyr copy: ro: Permission denied")) << D.Read("err");
   EXPECT_EQ(D.Read("ro"), "precious");
-  EXPECT_EQ(Listing(D.Path()), (std::set<std::string>{"a.txt", "err", "ro"}));
+  EXPECT_EQ(D.Names(), (std::set<std::string>{"a.txt", "err", "ro"}));
 }
 
 // Ctrl-C (or a kill) while the copy waits for more input: the copy stops, nothing is
@@ -148,7 +139,7 @@ TEST(KyrFilesysDirs, InterruptedCopyLeavesTheDestinationAsItWas) {
     EXPECT_EQ(WEXITSTATUS(Raw), 2);
     EXPECT_TRUE(Contains(D.Read("err"), "interrupted")) << D.Read("err");
     EXPECT_EQ(D.Read("out"), "old");
-    EXPECT_EQ(Listing(D.Path()), (std::set<std::string>{"err", "out"}));
+    EXPECT_EQ(D.Names(), (std::set<std::string>{"err", "out"}));
   }
 }
 
@@ -235,7 +226,7 @@ TEST(KyrFilesysDirs, TrashMovesFilesIntoTheTrash) {
   EXPECT_TRUE(Contains(R.Err, "2 files moved to the trash")) << R.Err;
   EXPECT_EQ(Home.Read("Trash/files/a.log"), "a");
   EXPECT_TRUE(std::filesystem::exists(Home.File("Trash/info/b.log.trashinfo")));
-  EXPECT_EQ(Listing(D.Path()), (std::set<std::string>{".err", ".out", "keep.txt"}));
+  EXPECT_EQ(D.Names(), (std::set<std::string>{".err", ".out", "keep.txt"}));
   unsetenv("XDG_DATA_HOME");
 }
 
