@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "filesys/internal/checked_io.h"
+#include "filesys/internal/listing.h"
 
 namespace KYR_filesys {
 
@@ -22,21 +23,8 @@ namespace {
 // The name of the read-only probe files; a unique suffix follows it.
 constexpr const char16_t* ProbeName = u"$%$LO%$.$$$";
 
-struct TEntry {
-  String Name;
-  int32_t Attr;
-};
-
-// Everything a search for Path (directory + name mask) with Attr finds, in listing order;
-// empty when the directory cannot be listed.
-std::vector<TEntry> ListEntries(const String& Path, int32_t Attr) {
-  std::vector<TEntry> Entries;
-  TSearchRec F;
-  for (int32_t Rc = FindFirst(Path, Attr, F); Rc == 0; Rc = FindNext(F))
-    Entries.push_back({F.Name, F.Attr});
-  FindClose(F);
-  return Entries;
-}
+using detail::ListEntries;
+using TEntry = detail::TListedEntry;
 
 // The stored name of the entry Component of directory Dir ("" for the root): the exact
 // name when it exists, else the first entry of the listing that equals it without regard
