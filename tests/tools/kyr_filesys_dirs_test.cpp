@@ -175,6 +175,24 @@ TEST(KyrFilesysDirs, CopyTreeCopiesAndRefusesItself) {
   EXPECT_TRUE(Contains(R.Err, "file/copy: cannot create the directory")) << R.Err;
 }
 
+// A file too large for the file-size limit cannot replace the old copy: the old file
+// stays, and the tree copy says so instead of reporting success.
+TEST(KyrFilesysDirs, CopyTreeReportsAFileItCouldNotReplace) {
+  TempDir D;
+  D.MakeDir("src");
+  D.MakeDir("out");
+  D.Write("src/big", std::string(300000, 'x'));
+  D.Write("src/small", "s");
+  D.Write("out/big", "keep");
+  const std::string Command = "cd '" + D.Path() + "' && ulimit -f 100 && trap '' XFSZ && '" +
+                              KYR_TOOL_PATH + "' copytree src out >log 2>err";
+  const int Raw = std::system(Command.c_str());
+  EXPECT_EQ(WEXITSTATUS(Raw), 2) << D.Read("err");
+  EXPECT_TRUE(Contains(D.Read("err"), "1 of 2 files not copied")) << D.Read("err");
+  EXPECT_EQ(D.Read("out/big"), "keep");
+  EXPECT_EQ(D.Read("out/small"), "s");
+}
+
 TEST(KyrFilesysDirs, LsAndCountFindFilesAndPrintOddNamesEscaped) {
   TempDir D;
   mkdir(D.File("sub").c_str(), 0755);

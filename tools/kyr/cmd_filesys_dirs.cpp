@@ -202,9 +202,18 @@ bool Inside(const fs::path& Inner, const fs::path& Outer) {
   return std::mismatch(Outer.begin(), Outer.end(), Inner.begin(), Inner.end()).first == Outer.end();
 }
 
-bool EntryExists(const String& Name) {
+// True when the copy Name of a file is in place whole: it exists, and a regular file
+// holds what its last report counted (Bytes equal to Size, in their low 32 bits). The
+// library does not report a failed file, and one that failed to replace an existing file
+// leaves the old one there. A link recreated as a link counts by its existence.
+bool CopiedWhole(const String& Name, int32_t Bytes, int32_t Size) {
   std::error_code Ec;
-  return fs::exists(fs::symlink_status(StringToNative(Name), Ec));
+  const std::string Path = StringToNative(Name);
+  const fs::file_status St = fs::symlink_status(Path, Ec);
+  if (!fs::exists(St)) return false;
+  if (!fs::is_regular_file(St)) return true;
+  const uintmax_t Held = fs::file_size(Path, Ec);
+  return !Ec && Bytes == Size && static_cast<int32_t>(static_cast<uint32_t>(Held)) == Size;
 }
 
 int RunCopyTree(const Args& Rest) {
@@ -222,28 +231,29 @@ int RunCopyTree(const Args& Rest) {
   const int32_t Total =
       KYR_filesys::CountFiles(IncludeTrailingPathDelimiter(SrcS) + u"*", true, nullptr);
   int32_t Files = 0;
-  int32_t Failed = 0;  // files whose copy is not there after their last report
+  int32_t Failed = 0;  // files whose copy is not there whole after their last report
   String Current;
   int32_t LastBytes = 0, LastSize = 0;
   {
     InterruptStopsCopy Guard;
     Progress Bar("copytree", Total);
-    KYR_filesys::CopyFileTree(SrcS, NativeToString(Dst), true,
-                              [&](int32_t Bytes, int32_t Size, const String& Name, int32_t N) {
-                                if (N != Files && Files > 0 && !EntryExists(Current)) ++Failed;
-                                Files = N;
-                                Current = Name;
-                                LastBytes = Bytes;
-                                LastSize = Size;
-                                Bar.Update(N);
-                              });
+    KYR_filesys::CopyFileTree(
+        SrcS, NativeToString(Dst), true,
+        [&](int32_t Bytes, int32_t Size, const String& Name, int32_t N) {
+          if (N != Files && Files > 0 && !CopiedWhole(Current, LastBytes, LastSize)) ++Failed;
+          Files = N;
+          Current = Name;
+          LastBytes = Bytes;
+          LastSize = Size;
+          Bar.Update(N);
+        });
   }
   if (gInterrupted) {
     // The file being copied was cut short: it goes, the files before it stay.
     if (Files > 0 && LastBytes != LastSize) DeleteFile(Current);
     Fail(Dst, "interrupted after " + std::to_string(Files > 0 ? Files - 1 : 0) + " files");
   }
-  if (Files > 0 && !EntryExists(Current)) ++Failed;
+  if (Files > 0 && !CopiedWhole(Current, LastBytes, LastSize)) ++Failed;
   if (!fs::is_directory(Dst, Ec)) Fail(Dst, "cannot create the directory");
   if (Failed > 0)
     Fail(Dst, std::to_string(Failed) + " of " + std::to_string(Files) + " files not copied");
