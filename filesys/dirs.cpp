@@ -42,16 +42,98 @@ bool EntryExists(const String& Path) {
   return sys::LStat(sys::NativeName(Path), St) == 0 && St.Kind != sys::TFileKind::Directory;
 }
 
-String RemoveTree(const String& Dir) {
-  for (const detail::TListedEntry& E : detail::ListEntries(Dir + u"*", faAnyFile)) {
-    if (E.Attr & faDirectory) {
-      String Failed = RemoveTree(Dir + E.Name + PathDelim);
-      if (!Failed.empty()) return Failed;
-    } else if (!DeleteFile(Dir + E.Name)) {
-      return Dir + E.Name;
-    }
+// --- Deleting a tree ----------------------------------------------------------------------
+//
+// The walk acts only on directories it holds open, never on names it looked at before:
+// each directory is opened relative to the descriptor of its parent and never through a
+// symbolic link, and each entry is removed relative to the descriptor of the directory
+// that holds it. A directory swapped for a link between the listing and the descent
+// therefore fails to open and is removed as the link it has become; the walk cannot be
+// led out of the tree, however the tree changes under it.
+//
+// One descriptor stays open per level (and one more while a level is listed): a level
+// the process has no descriptor left for is not entered, and reported like any directory
+// that cannot be emptied. Each entry also has a name, for the result: a name longer than
+// any path the system takes could not be reported usefully, so the walk stops there and
+// reports it. That also bounds the depth of the walk.
+
+// An entry of a directory being removed: its parent's descriptor, the parent's name as
+// the caller spelled it (with its trailing separator) and the native length of that name.
+struct TParent {
+  int Fd;
+  const String& Dir;
+  size_t NativeLength;
+};
+
+bool Removed(int Rc) {
+  return Rc == 0 || Rc == -ENOENT;  // gone already counts
+}
+
+String RemoveContents(const TParent& Parent);
+
+// Removes the entry Name of Parent that is no directory: a file, a link (never what it
+// points to) or a special file. Read-only files stay, as DeleteFile keeps them.
+String RemoveFileAt(const TParent& Parent, const std::string& Name) {
+  if (Parent.NativeLength + Name.size() >= sys::MaxPathBytes)
+    return Parent.Dir + NativeToString(Name);
+  sys::TFileStatus St;
+  const int Rc = sys::FStatAt(Parent.Fd, Name, true, St);
+  if (Rc == -ENOENT) return String();
+  // A directory here was something else when the listing or the descent looked: it
+  // changed under the walk, which leaves it.
+  if (Rc == 0 && St.Kind == sys::TFileKind::Directory)
+    return Parent.Dir + NativeToString(Name) + PathDelim;
+  if (Rc != 0 || sys::IsReadOnlyFile(St) || !Removed(sys::UnlinkAt(Parent.Fd, Name, 0)))
+    return Parent.Dir + NativeToString(Name);
+  return String();
+}
+
+// Removes the subdirectory Name of Parent with everything in it.
+String RemoveDirAt(const TParent& Parent, const std::string& Name) {
+  const String Dir = Parent.Dir + NativeToString(Name) + PathDelim;
+  const size_t NativeLength = Parent.NativeLength + Name.size() + 1;
+  if (NativeLength >= sys::MaxPathBytes) return Dir;
+  const int Fd = sys::OpenDirNoFollow(Parent.Fd, Name);
+  if (Fd == -ENOENT) return String();
+  // No longer a directory: a link (never followed) or a file took its place.
+  if (Fd == -ELOOP || Fd == -ENOTDIR) return RemoveFileAt(Parent, Name);
+  if (Fd >= 0) {
+    const sys::TOwnedFd Held(Fd);
+    String Failed = RemoveContents(TParent{Held.Get(), Dir, NativeLength});
+    if (!Failed.empty()) return Failed;
   }
-  return RemoveDir(Dir) ? String() : Dir;
+  // Emptied, or not to be opened (no permission, no descriptor left): the removal of a
+  // directory that is not empty fails and names it.
+  return Removed(sys::UnlinkAt(Parent.Fd, Name, sys::ulRemoveDir)) ? String() : Dir;
+}
+
+// Removes everything in the directory Parent.Fd, in the order of its listing, and stops
+// at the first entry that stays: its name is the result.
+String RemoveContents(const TParent& Parent) {
+  std::vector<sys::TDirEntry> Entries;
+  // A listing cut short leaves entries behind, which the removal of the directory reports.
+  (void)sys::ListDirectory(Parent.Fd, Entries);
+  for (const sys::TDirEntry& E : Entries) {
+    sys::TFileKind Kind = E.Kind;
+    if (Kind == sys::TFileKind::Unknown) {
+      sys::TFileStatus St;
+      const int Rc = sys::FStatAt(Parent.Fd, E.Name, true, St);
+      if (Rc == -ENOENT) continue;
+      if (Rc == 0) Kind = St.Kind;
+    }
+    String Failed = Kind == sys::TFileKind::Directory ? RemoveDirAt(Parent, E.Name)
+                                                      : RemoveFileAt(Parent, E.Name);
+    if (!Failed.empty()) return Failed;
+  }
+  return String();
+}
+
+// True when Fd is the root directory (of the process, which a chroot may have moved), or
+// when that cannot be told.
+bool IsRootDirectory(int Fd) {
+  sys::TFileStatus Dir, Root;
+  if (sys::FStat(Fd, Dir) != 0 || sys::Stat("/", Root) != 0) return true;
+  return Dir.Device == Root.Device && Dir.Inode == Root.Inode;
 }
 
 // --- Walking ---------------------------------------------------------------------------
@@ -200,17 +282,25 @@ int32_t MoveToRecycleBin(const String& FileMask) {
 String DelDirTree(const String& DirName) {
   if (DirName.empty()) return String();
   const String Dir = IncludeTrailingPathDelimiter(DirName);
-  // A link to a directory is not the directory: removing "its" tree would empty the
-  // target, which the caller did not name.
-  sys::TFileStatus St;
-  if (sys::LStat(sys::NativeName(ExcludeTrailingPathDelimiter(Dir)), St) == 0 &&
-      St.Kind == sys::TFileKind::Link)
-    return Dir;
-  // The root directory holds the whole system, whatever name leads to it ("/", "/.."):
-  // never a tree to delete.
-  std::string Real;
-  if (sys::RealPath(sys::NativeName(Dir), Real) == 0 && Real == "/") return Dir;
-  return RemoveTree(Dir);
+  const std::string Native = sys::NativeName(Dir);
+  std::string Top = Native;
+  while (Top.size() > 1 && Top.back() == '/') Top.pop_back();
+  // The directory itself is opened, never through a link: a link to a directory is not
+  // the directory, and removing "its" tree would empty the target, which the caller did
+  // not name. Opening it is the check, so nothing can swap it in between.
+  const int Fd = sys::OpenDirNoFollow(sys::CurrentDirFd, Top);
+  if (Fd == -ENOTDIR || Fd == -ELOOP) return Dir;
+  if (Fd < 0) return sys::RemoveDir(Top) == 0 ? String() : Dir;
+  {
+    const sys::TOwnedFd Held(Fd);
+    // The root directory holds the whole system, whatever name leads to it ("/", "/.."):
+    // never a tree to delete.
+    if (IsRootDirectory(Held.Get())) return Dir;
+    String Failed = RemoveContents(TParent{Held.Get(), Dir, Native.size()});
+    if (!Failed.empty()) return Failed;
+  }
+  // rmdir never follows a link: a link put in the directory's place stays, and is reported.
+  return sys::RemoveDir(Top) == 0 ? String() : Dir;
 }
 
 void ScanFilesToStrList(const String& FileMask, bool Recursive, TStringList* FileList,

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "KYR_runtime_strings.h"
 
@@ -190,6 +192,74 @@ class TDirectory {
 // directory listing tells: faDirectory, faArchive, faSysFile (links too: where they lead
 // is unknown) or 0 when unknown, plus faHidden for a name beginning with ".".
 [[nodiscard]] int32_t AttrOfKind(TFileKind Kind, const String& Name);
+
+// --- Directories through descriptors ----------------------------------------------------------
+
+// For walks that must not be led astray when entries change under them (a directory
+// swapped for a symbolic link between a look and an action): they work relative to the
+// directories they hold open, so that every call acts on an entry of the directory the
+// walk holds, whatever names lead there by now. Name is one entry of DirFd; with
+// CurrentDirFd it is a path relative to the current directory, or absolute.
+inline constexpr int CurrentDirFd = -100;  // AT_FDCWD
+
+// The longest path, its terminating NUL included, that the system takes (PATH_MAX).
+inline constexpr size_t MaxPathBytes = 4096;
+
+// Owns a descriptor: closes it at the end of its scope. Negative values own nothing.
+class TOwnedFd {
+ public:
+  TOwnedFd() = default;
+  explicit TOwnedFd(int Fd) : FFd(Fd) {}
+  ~TOwnedFd() { Reset(); }
+  TOwnedFd(TOwnedFd&& Other) noexcept : FFd(Other.Release()) {}
+  TOwnedFd& operator=(TOwnedFd&& Other) noexcept {
+    if (this != &Other) Reset(Other.Release());
+    return *this;
+  }
+  TOwnedFd(const TOwnedFd&) = delete;
+  TOwnedFd& operator=(const TOwnedFd&) = delete;
+
+  [[nodiscard]] int Get() const { return FFd; }
+  [[nodiscard]] bool Valid() const { return FFd >= 0; }
+  // Gives the descriptor up without closing it.
+  [[nodiscard]] int Release() { return std::exchange(FFd, -1); }
+  // Closes the descriptor held and takes Fd.
+  void Reset(int Fd = -1) {
+    if (FFd >= 0) Close(FFd);
+    FFd = Fd;
+  }
+
+ private:
+  int FFd = -1;
+};
+
+// Opens the directory Name of DirFd for reading and walking, never through a symbolic
+// link: a link, like anything else that is no directory, fails with -ENOTDIR (Linux; -ELOOP
+// elsewhere). Components of a path before the last are followed. The descriptor or
+// -errno.
+[[nodiscard]] int OpenDirNoFollow(int DirFd, const std::string& Name);
+
+// Status of the entry Name of DirFd; with NoFollow a link is reported as a link. 0 or
+// -errno.
+[[nodiscard]] int FStatAt(int DirFd, const std::string& Name, bool NoFollow, TFileStatus& St);
+
+// UnlinkAt flags: remove an empty directory instead of a file.
+inline constexpr uint32_t ulRemoveDir = 1;
+// Removes the entry Name of DirFd: a file, a link (never what it points to) or a special
+// file; with ulRemoveDir an empty directory, and nothing else. 0 or -errno.
+[[nodiscard]] int UnlinkAt(int DirFd, const std::string& Name, uint32_t Flags);
+
+// One entry of a directory listing, with the kind the listing tells (Unknown when it
+// tells none).
+struct TDirEntry {
+  std::string Name;
+  TFileKind Kind = TFileKind::Unknown;
+};
+// Reads the whole listing of the open directory DirFd from its start, "." and ".." left
+// out, in the order the directory lists them, through a descriptor of its own that is
+// closed again: DirFd stays open and usable. 0, or -errno with the entries read before
+// the failure.
+[[nodiscard]] int ListDirectory(int DirFd, std::vector<TDirEntry>& Entries);
 
 // --- Whole-file replacement ---------------------------------------------------------------
 

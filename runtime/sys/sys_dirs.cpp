@@ -3,7 +3,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -85,6 +87,22 @@ int StatEntryAt(int DirFd, const std::string& Path, const String& Name, TEntryIn
   return 0;
 }
 
+// Runs Call (a call returning -1 with errno on failure) until it is not interrupted; the
+// fault plan decides each attempt first. The call's result or -errno.
+template <class F>
+int RetryAt(TSysOp Op, const std::string& Name, F Call) {
+  if (Name.find('\0') != std::string::npos) return -EILSEQ;
+  for (;;) {
+    if (int Err = InjectedFault(Op); Err != 0) {
+      if (Err == EINTR) continue;
+      return -Err;
+    }
+    const int Rc = Call();
+    if (Rc >= 0) return Rc;
+    if (errno != EINTR) return -errno;
+  }
+}
+
 }  // namespace
 
 TDirectory::~TDirectory() {
@@ -140,6 +158,71 @@ int32_t AttrOfKind(TFileKind Kind, const String& Name) {
                                                 : faSysFile;
   if (IsHiddenName(Name)) Attr |= faHidden;
   return Attr;
+}
+
+// --- Directories through descriptors ------------------------------------------------------------
+
+static_assert(MaxPathBytes == PATH_MAX);
+static_assert(CurrentDirFd == AT_FDCWD);
+
+int OpenDirNoFollow(int DirFd, const std::string& Name) {
+  return RetryAt(TSysOp::OpenDir, Name, [&] {
+    return ::openat(DirFd, Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  });
+}
+
+int FStatAt(int DirFd, const std::string& Name, bool NoFollow, TFileStatus& St) {
+  struct stat Raw;
+  if (int Rc = StatAt(DirFd, Name, !NoFollow, Raw); Rc != 0) return Rc;
+  St.Kind = KindOfEntry(IFTODT(Raw.st_mode));
+  St.Mode = Raw.st_mode & 07777;
+  St.Size = Raw.st_size;
+  St.MTime = Raw.st_mtime;
+  St.Uid = Raw.st_uid;
+  St.Gid = Raw.st_gid;
+  St.Links = Raw.st_nlink;
+  St.Device = Raw.st_dev;
+  St.Inode = Raw.st_ino;
+  return 0;
+}
+
+int UnlinkAt(int DirFd, const std::string& Name, uint32_t Flags) {
+  const int AtFlags = (Flags & ulRemoveDir) != 0 ? AT_REMOVEDIR : 0;
+  return RetryAt(TSysOp::Unlink, Name, [&] { return ::unlinkat(DirFd, Name.c_str(), AtFlags); });
+}
+
+int ListDirectory(int DirFd, std::vector<TDirEntry>& Entries) {
+  Entries.clear();
+  // The listing reads through a duplicate, so that closing it leaves DirFd open; the two
+  // share their position, which is why the listing starts with a rewind.
+  const int Dup = ::fcntl(DirFd, F_DUPFD_CLOEXEC, 0);
+  if (Dup < 0) return -errno;
+  DIR* Dir = ::fdopendir(Dup);
+  if (Dir == nullptr) {
+    const int Err = errno;
+    ::close(Dup);
+    return -Err;
+  }
+  ::rewinddir(Dir);
+  int Rc = 0;
+  for (;;) {
+    if (int Err = InjectedFault(TSysOp::ReadDir); Err != 0) {
+      if (Err == EINTR) continue;
+      Rc = -Err;
+      break;
+    }
+    errno = 0;
+    const dirent* Entry = ::readdir(Dir);
+    if (Entry == nullptr) {
+      Rc = errno != 0 ? -errno : 0;
+      break;
+    }
+    const std::string_view Name = Entry->d_name;
+    if (Name == "." || Name == "..") continue;
+    Entries.push_back({std::string(Name), KindOfEntry(Entry->d_type)});
+  }
+  ::closedir(Dir);
+  return Rc;
 }
 
 }  // namespace KYR_runtime::detail::sys

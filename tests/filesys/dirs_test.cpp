@@ -1,5 +1,6 @@
 // Deleting by mask, the trash, deleting trees, and listing and counting files, on real
 // trees in temporary directories.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,18 +8,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "Expect.h"
 #include "KYR_filesys.h"
 #include "TempDir.h"
+#include "runtime/sys/sys.h"
 #include "runtime/sys/sys_faults.h"
 
 namespace {
@@ -165,6 +169,123 @@ TEST(DelDirTree, TheRootDirectoryIsRefused) {
   EXPECT_EQ(WEXITSTATUS(Status), 0);
   EXPECT_EQ(T.Read("keep"), "k");
   EXPECT_TRUE(std::filesystem::is_directory(T.File("tmp")));
+}
+
+// Another thread keeps swapping the subdirectories of the tree for links to a directory
+// outside it, and back, while the tree is deleted. The walk may then fail, but it never
+// follows such a link: whatever the interleaving, the files outside survive every round.
+TEST(DelDirTree, NeverFollowsADirectorySwappedForALinkDuringTheWalk) {
+  TempDir T;
+  T.MakeDir("outside");
+  constexpr size_t Kept = 8;
+  for (size_t I = 0; I < Kept; ++I) T.Write("outside/keep" + std::to_string(I), "k");
+  const std::string Outside = T.File("outside");
+  constexpr int Subdirs = 8;
+  for (int Round = 0; Round < 20; ++Round) {
+    std::filesystem::remove_all(T.File("tree"));
+    std::filesystem::remove_all(T.File("held"));
+    T.MakeDir("tree");
+    T.MakeDir("held");
+    for (int S = 0; S < Subdirs; ++S) {
+      T.MakeDir("tree/s" + std::to_string(S));
+      for (int F = 0; F < 16; ++F)
+        T.Write("tree/s" + std::to_string(S) + "/f" + std::to_string(F), "");
+    }
+    std::atomic<bool> Done{false};
+    std::thread Swapper([&] {
+      for (int S = 0; !Done.load(std::memory_order_relaxed); S = (S + 1) % Subdirs) {
+        const std::string Name = T.File("tree/s" + std::to_string(S));
+        const std::string Held = T.File("held/s" + std::to_string(S));
+        struct stat St;
+        if (lstat(Name.c_str(), &St) != 0) {
+          (void)rename(Held.c_str(), Name.c_str());
+        } else if (S_ISDIR(St.st_mode)) {
+          if (rename(Name.c_str(), Held.c_str()) == 0) (void)symlink(Outside.c_str(), Name.c_str());
+        } else if (unlink(Name.c_str()) == 0) {
+          (void)rename(Held.c_str(), Name.c_str());
+        }
+      }
+    });
+    (void)DelDirTree(T.FileS("tree"));
+    Done = true;
+    Swapper.join();
+    ASSERT_EQ(T.Names("outside").size(), Kept) << "round " << Round;
+  }
+}
+
+// One descriptor is held per level: a tree deeper than the process may open descriptors
+// stays from the level that cannot be opened, which is reported, and nothing below it is
+// touched. With descriptors to spare the same tree goes.
+TEST(DelDirTree, ATreeDeeperThanTheDescriptorLimitFailsCleanly) {
+  TempDir T;
+  std::string Deepest = "tree";
+  for (int I = 0; I < 200; ++I) Deepest += "/d";
+  std::filesystem::create_directories(T.File(Deepest));
+  T.Write(Deepest + "/f", "");
+  pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    const rlimit Limit{64, 64};
+    if (setrlimit(RLIMIT_NOFILE, &Limit) != 0) _exit(3);
+    const std::string Failed = StringToUtf8(DelDirTree(T.FileS("tree")));
+    const bool Level = Failed.rfind(T.File("tree/d/"), 0) == 0 && Failed.back() == '/';
+    _exit(Level && std::filesystem::is_directory(Failed) ? 0 : 4);
+  }
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  ASSERT_TRUE(WIFEXITED(Status)) << Status;
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+  EXPECT_TRUE(std::filesystem::exists(T.File(Deepest + "/f")));
+  EXPECT_EQ(DelDirTree(T.FileS("tree")), u"");
+  EXPECT_FALSE(std::filesystem::exists(T.File("tree")));
+}
+
+// The calls the walk is built on act on the directory held open, whatever its name leads
+// to by now, and never open a link as a directory.
+TEST(DirectoryDescriptors, ActOnTheDirectoryHeldAndNeverThroughALink) {
+  namespace sys = KYR_runtime::detail::sys;
+  TempDir T;
+  T.MakeDir("outside");
+  T.Write("outside/keep", "k");
+  T.MakeDir("tree");
+  T.MakeDir("tree/sub");
+  T.Write("tree/sub/f", "");
+  T.Write("tree/file", "");
+  const auto Refused = [](int Rc) { return Rc == -ENOTDIR || Rc == -ELOOP; };
+  const int Fd = sys::OpenDirNoFollow(sys::CurrentDirFd, T.File("tree"));
+  ASSERT_GE(Fd, 0);
+  const sys::TOwnedFd Tree(Fd);
+  // The directory moves away and a link to the outside takes its name.
+  ASSERT_EQ(rename(T.File("tree").c_str(), T.File("moved").c_str()), 0);
+  ASSERT_EQ(symlink(T.File("outside").c_str(), T.File("tree").c_str()), 0);
+  EXPECT_PRED1(Refused, sys::OpenDirNoFollow(sys::CurrentDirFd, T.File("tree")));
+  for (int Pass = 0; Pass < 2; ++Pass) {  // each listing starts from the beginning
+    std::vector<sys::TDirEntry> Entries;
+    ASSERT_EQ(sys::ListDirectory(Tree.Get(), Entries), 0);
+    std::set<std::string> Names;
+    for (const sys::TDirEntry& E : Entries) Names.insert(E.Name);
+    EXPECT_EQ(Names, (std::set<std::string>{"file", "sub"}));
+  }
+  ASSERT_EQ(rename(T.File("moved/sub").c_str(), T.File("moved/real").c_str()), 0);
+  ASSERT_EQ(symlink(T.File("outside").c_str(), T.File("moved/sub").c_str()), 0);
+  TFaultPlan Plan;  // interruptions are retried, never seen
+  Plan.Fail(TSysOp::OpenDir, EINTR, 2).Fail(TSysOp::Unlink, EINTR, 2).Fail(TSysOp::Stat, EINTR, 2);
+  TFaultScope Scope(Plan);
+  EXPECT_PRED1(Refused, sys::OpenDirNoFollow(Tree.Get(), "sub"));
+  EXPECT_PRED1(Refused, sys::OpenDirNoFollow(Tree.Get(), "file"));
+  sys::TFileStatus St;
+  ASSERT_EQ(sys::FStatAt(Tree.Get(), "sub", true, St), 0);
+  EXPECT_EQ(St.Kind, sys::TFileKind::Link);
+  ASSERT_EQ(sys::FStatAt(Tree.Get(), "sub", false, St), 0);
+  EXPECT_EQ(St.Kind, sys::TFileKind::Directory);
+  EXPECT_EQ(sys::UnlinkAt(Tree.Get(), "sub", sys::ulRemoveDir), -ENOTDIR);
+  EXPECT_EQ(sys::UnlinkAt(Tree.Get(), "sub", 0), 0);  // the link, not what it leads to
+  EXPECT_EQ(sys::UnlinkAt(Tree.Get(), "real", 0), -EISDIR);
+  EXPECT_EQ(sys::UnlinkAt(Tree.Get(), "real", sys::ulRemoveDir), -ENOTEMPTY);
+  EXPECT_EQ(sys::UnlinkAt(Tree.Get(), std::string("re\0al", 5), 0), -EILSEQ);
+  EXPECT_EQ(T.Names("moved"), (std::set<std::string>{"file", "real"}));
+  EXPECT_EQ(T.Read("outside/keep"), "k");
+  EXPECT_EQ(Plan.Injected(TSysOp::Unlink), 2);
 }
 
 // --- ScanFilesToStrList and CountFiles -------------------------------------------------------
