@@ -57,7 +57,8 @@ void AbortAnyFileCopying();
 // complete, so a failed copy leaves an existing destination as it was.
 // A symbolic link as DestName is followed; one that leads nowhere is refused.
 // Result: 0 copied; -2 the destination could not be created (also when it is the
-// source itself, under any name or link, or a link that leads nowhere); -3 a block
+// source itself, under any name or link, a link that leads nowhere, or an existing file
+// the caller may not write); -3 a block
 // could not be written, or the finished copy could not be synced or put in place; -4 a
 // block could not be read. A stop request (AbortAnyFileCopying) ends the copy after the
 // current block with result 0 and a shortened destination, which the last feedback call
@@ -67,6 +68,51 @@ void AbortAnyFileCopying();
 // when it starts.
 [[nodiscard]] int32_t FileCopyFeedBk(const String& SourceName, const String& DestName,
                                      bool CopyAttrib, const TFileCopyFeedBack& FeedBack);
+
+// Results of FileCopyFeedBk and CopyFileWhole.
+inline constexpr int32_t fcCopied = 0;
+inline constexpr int32_t fcCannotOpenSource = -1;  // not given: see FileCopyFeedBk
+inline constexpr int32_t fcCannotCreate = -2;
+inline constexpr int32_t fcCannotWrite = -3;
+inline constexpr int32_t fcCannotRead = -4;
+inline constexpr int32_t fcStopped = -5;  // CopyFileWhole only
+
+// Why a copy did not create its destination (result fcCannotCreate).
+enum TCopyRefusal : uint8_t {
+  crNone,          // the destination was created, or the result is another one
+  crSourceItself,  // DestName is the source, under any name, hard link or symbolic link
+  crDanglingLink,  // DestName is a symbolic link that leads nowhere
+  crSystem,        // the system refused; TFileCopyDetail::Error tells why
+};
+
+// What CopyFileWhole tells beyond its result, for callers that explain a failure.
+struct TFileCopyDetail {
+  TCopyRefusal Refusal = crNone;
+  // The system's error number (errno) behind fcCannotCreate with crSystem, fcCannotWrite or
+  // fcCannotRead, where the system gave one; 0 otherwise.
+  int Error = 0;
+  // True when the destination is a FIFO or a device, written in place (see CopyFileWhole).
+  bool InPlace = false;
+};
+
+// Copies as FileCopyFeedBk does (the same name rules, checks, feedback calls and results
+// 0, -2, -3 and -4), except that a copy is all or nothing: a stop request
+// (AbortAnyFileCopying) seen before the copy is put in place, also one that comes after
+// the last block, discards it and gives fcStopped (-5); the destination is then as it was,
+// or absent when it did not exist, and no temporary file remains. The last feedback call
+// still reports the bytes read. A FIFO or a device as the destination is written in
+// place: what reached it before a stop or a failure cannot be taken back (the result is
+// fcStopped, -3 or -4 all the same; Detail.InPlace says so), and a stop after its last
+// block changes nothing (result 0). An existing destination the caller may not write (a
+// read-only file in a writable directory) is refused, as in FileCopyFeedBk, with
+// fcCannotCreate, crSystem and EACCES, although its directory would let it be replaced.
+// Detail receives why a copy failed. Clears the stop flag when it starts; a source that
+// cannot be opened raises EInOutError as in FileCopyFeedBk.
+[[nodiscard]] int32_t CopyFileWhole(const String& SourceName, const String& DestName,
+                                    bool CopyAttrib, const TFileCopyFeedBack& FeedBack,
+                                    TFileCopyDetail& Detail);
+[[nodiscard]] int32_t CopyFileWhole(const String& SourceName, const String& DestName,
+                                    bool CopyAttrib, const TFileCopyFeedBack& FeedBack);
 
 // Copies the directory SourceDir with all its files and subdirectories (hidden entries
 // included, empty directories too) into DestDir, creating it and its missing parents.

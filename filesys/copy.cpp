@@ -4,9 +4,10 @@
 // 1 MiB (inside the kernel where the file systems allow, else by reads and writes through
 // a buffer): each run is read and written first, then its blocks are
 // reported one by one, exactly as if they had been read one at a time. A stop request
-// seen after a block of a run cuts the destination back to the end of that block, and a
-// failed read or write is reported at the block it hit, so the feedback sequence, the
-// result and the destination's contents are those of a block-by-block copy.
+// seen after a block of a run cuts the destination back to the end of that block (a whole
+// copy is thrown away instead), and a failed read or write is reported at the block it
+// hit, so the feedback sequence, the result and the destination's contents are those of a
+// block-by-block copy.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -35,10 +36,14 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 constexpr int64_t BlockSize = 8192;
 constexpr int64_t MaxRun = int64_t{1} << 20;
 
-constexpr int32_t CopyOk = 0;
-constexpr int32_t CannotCreate = -2;
-constexpr int32_t CannotWrite = -3;
-constexpr int32_t CannotRead = -4;
+constexpr int32_t CopyOk = fcCopied;
+constexpr int32_t CannotCreate = fcCannotCreate;
+constexpr int32_t CannotWrite = fcCannotWrite;
+constexpr int32_t CannotRead = fcCannotRead;
+
+// What a stop request does to the copy: FileCopyFeedBk keeps the part copied, CopyFileWhole
+// throws it away.
+enum class TStopMode : uint8_t { KeepPart, Discard };
 
 // The low 32 bits of a count, as the feedback procedures receive it.
 int32_t Low32(int64_t V) {
@@ -94,11 +99,11 @@ bool DanglingLink(const std::string& Dest) {
 
 // The copy loop. Reads runs of whole blocks from In, writes them to Out, then reports
 // the blocks of the run. Returns the result code; BytesRead is what was read, as the
-// block-by-block copy counts it.
+// block-by-block copy counts it, and Error the errno behind a failure.
 class TBlockCopy {
  public:
-  TBlockCopy(int In, int Out, int64_t Size, const TFileCopyFeedBack& FeedBack)
-      : FIn(In), FOut(Out), FSize(Size), FFeedBack(FeedBack) {
+  TBlockCopy(int In, int Out, int64_t Size, const TFileCopyFeedBack& FeedBack, TStopMode Mode)
+      : FIn(In), FOut(Out), FSize(Size), FFeedBack(FeedBack), FMode(Mode) {
     // One block more than the file needs, so that a small file and its end are read in
     // one run.
     const int64_t Blocks = std::max<int64_t>(Size, 0) / BlockSize + 1;
@@ -114,14 +119,19 @@ class TBlockCopy {
       bool More = false;
       const int32_t Result = ReportRun(In, Out, More);
       if (Result != CopyOk) return Result;
+      // A copy that is thrown away (or went into a FIFO) has nothing to cut back.
+      if (FStopped && FMode == TStopMode::Discard) return fcStopped;
       // Stopped inside the run: the destination ends where the last block reported ends.
-      if (!More && FBytesRead - RunStart < Out.Done && sys::Truncate(FOut, FBytesRead) != 0)
-        return CannotWrite;
+      if (!More && FBytesRead - RunStart < Out.Done) {
+        if (const int Rc = sys::Truncate(FOut, FBytesRead); Rc != 0)
+          return Failed(CannotWrite, -Rc);
+      }
       if (!More) return CopyOk;
     }
   }
 
   [[nodiscard]] int64_t BytesRead() const { return FBytesRead; }
+  [[nodiscard]] int Error() const { return FError; }
 
  private:
   // Moves one run from In to Out: inside the kernel while that works, else through the
@@ -145,6 +155,11 @@ class TBlockCopy {
     if (FFeedBack) FFeedBack(Low32(FBytesRead), Low32(FSize));
   }
 
+  int32_t Failed(int32_t Result, int Error) {
+    FError = Error;
+    return Result;
+  }
+
   // Reports the blocks of one run as the block-by-block copy would have met them.
   int32_t ReportRun(const sys::TTransfer& In, const sys::TTransfer& Out, bool& More) {
     for (int64_t Offset = 0;; Offset += BlockSize) {
@@ -152,11 +167,15 @@ class TBlockCopy {
       Report();
       // A block the read failed in delivers nothing; what came before the failure in
       // that block is dropped, as a failed read of the whole block would.
-      if (Left < BlockSize && In.Error != 0) return CannotRead;
+      if (Left < BlockSize && In.Error != 0) return Failed(CannotRead, In.Error);
       const int64_t N = std::min(Left, BlockSize);
       FBytesRead += N;  // counted as read also when its write fails
-      if (N > 0 && Offset + N > Out.Done) return CannotWrite;
-      if (N < BlockSize || Aborted()) return CopyOk;  // the end of the file, or a stop
+      if (N > 0 && Offset + N > Out.Done) return Failed(CannotWrite, Out.Error);
+      if (N < BlockSize) return CopyOk;  // the end of the file
+      if (Aborted()) {
+        FStopped = true;
+        return CopyOk;
+      }
       if (Offset + BlockSize == FRun) {
         More = true;
         return CopyOk;
@@ -168,10 +187,13 @@ class TBlockCopy {
   int FOut;
   int64_t FSize;
   const TFileCopyFeedBack& FFeedBack;
+  TStopMode FMode;
   int64_t FRun;
   std::unique_ptr<char[]> FBuffer;
   int64_t FBytesRead = 0;
+  int FError = 0;
   bool FKernelCopy = true;
+  bool FStopped = false;
 };
 
 // Gives the finished destination the source's time and, with CopyAttrib, its permission
@@ -182,10 +204,32 @@ void CopyTimeAndAttributes(int Out, const sys::TFileStatus& Source, bool CopyAtt
   if (CopyAttrib) (void)sys::FChmod(Out, (Source.Mode & 0777) | 0200);
 }
 
-// FileCopyFeedBk without touching the stop flag at its start (a tree copy must not lose
-// a stop request that arrives between two files).
+// Opens the destination for the copy of Source: the descriptor Replacement gave, or a
+// negative result with the reason in Detail.
+int OpenDestination(const sys::TFileStatus& Source, const std::string& Dest,
+                    sys::TReplacement& Replacement, TFileCopyDetail& Detail) {
+  if (SameFile(Source, Dest)) {
+    Detail.Refusal = crSourceItself;
+    return -EEXIST;
+  }
+  if (DanglingLink(Dest)) {
+    Detail.Refusal = crDanglingLink;
+    return -ENOENT;
+  }
+  const int Out = Replacement.Begin(Dest);
+  if (Out < 0) {
+    Detail.Refusal = crSystem;
+    Detail.Error = -Out;
+  }
+  return Out;
+}
+
+// FileCopyFeedBk (Mode KeepPart) and CopyFileWhole (Mode Discard) without touching the
+// stop flag at its start (a tree copy must not lose a stop request that arrives between
+// two files).
 int32_t CopyFile(const String& SourceName, const String& DestName, bool CopyAttrib,
-                 const TFileCopyFeedBack& FeedBack) {
+                 const TFileCopyFeedBack& FeedBack, TStopMode Mode, TFileCopyDetail& Detail) {
+  Detail = TFileCopyDetail();
   const String Dest = DirExists(DestName)
                           ? IncludeTrailingPathDelimiter(DestName) + ExtractFileName(SourceName)
                           : DestName;
@@ -193,20 +237,27 @@ int32_t CopyFile(const String& SourceName, const String& DestName, bool CopyAttr
   const int64_t Size = Source.Status().Size;
   if (FeedBack) FeedBack(0, Low32(Size));
 
-  const std::string NativeDest = sys::NativeName(Dest);
   sys::TReplacement Replacement;
-  const bool Refused = SameFile(Source.Status(), NativeDest) || DanglingLink(NativeDest);
-  const int Out = Refused ? -EEXIST : Replacement.Begin(NativeDest);
+  const int Out = OpenDestination(Source.Status(), sys::NativeName(Dest), Replacement, Detail);
   if (Out < 0) {
     if (FeedBack) FeedBack(0, Low32(Size));
     return CannotCreate;
   }
-  TBlockCopy Copy(Source.Fd(), Out, Size, FeedBack);
+  Detail.InPlace = Replacement.InPlace();
+  TBlockCopy Copy(Source.Fd(), Out, Size, FeedBack, Mode);
   int32_t Result = Copy.Run();
+  Detail.Error = Copy.Error();
+  // A whole copy honours a stop that comes after its last block too, as long as the old
+  // version is still in place.
+  if (Result == CopyOk && Mode == TStopMode::Discard && !Detail.InPlace && Aborted())
+    Result = fcStopped;
   if (Result == CopyOk) {
     // A FIFO or device written in place keeps its own time and permissions.
-    if (!Replacement.InPlace()) CopyTimeAndAttributes(Out, Source.Status(), CopyAttrib);
-    if (Replacement.Commit(Out) != 0) Result = CannotWrite;
+    if (!Detail.InPlace) CopyTimeAndAttributes(Out, Source.Status(), CopyAttrib);
+    if (const int Rc = Replacement.Commit(Out); Rc != 0) {
+      Result = CannotWrite;
+      Detail.Error = -Rc;
+    }
   } else {
     Replacement.Discard(Out);
   }
@@ -306,7 +357,9 @@ void CopyDirectory(TTreeCopy& Tree, const String& Source, const String& Dest) {
       Tree.LastSize = Size;
       if (Tree.FeedBack) Tree.FeedBack(Bytes, Size, Tree.Current, Tree.Files);
     };
-    (void)CopyFile(Source + E.Name, Tree.Current, Tree.CopyAttrib, Forward);
+    TFileCopyDetail Detail;
+    (void)CopyFile(Source + E.Name, Tree.Current, Tree.CopyAttrib, Forward, TStopMode::KeepPart,
+                   Detail);
     if (Tree.FeedBack) Tree.FeedBack(Tree.LastBytes, Tree.LastSize, Tree.Current, Tree.Files);
   }
 }
@@ -320,7 +373,20 @@ void AbortAnyFileCopying() {
 int32_t FileCopyFeedBk(const String& SourceName, const String& DestName, bool CopyAttrib,
                        const TFileCopyFeedBack& FeedBack) {
   gAbort.store(false, std::memory_order_relaxed);
-  return CopyFile(SourceName, DestName, CopyAttrib, FeedBack);
+  TFileCopyDetail Detail;
+  return CopyFile(SourceName, DestName, CopyAttrib, FeedBack, TStopMode::KeepPart, Detail);
+}
+
+int32_t CopyFileWhole(const String& SourceName, const String& DestName, bool CopyAttrib,
+                      const TFileCopyFeedBack& FeedBack, TFileCopyDetail& Detail) {
+  gAbort.store(false, std::memory_order_relaxed);
+  return CopyFile(SourceName, DestName, CopyAttrib, FeedBack, TStopMode::Discard, Detail);
+}
+
+int32_t CopyFileWhole(const String& SourceName, const String& DestName, bool CopyAttrib,
+                      const TFileCopyFeedBack& FeedBack) {
+  TFileCopyDetail Detail;
+  return CopyFileWhole(SourceName, DestName, CopyAttrib, FeedBack, Detail);
 }
 
 void CopyFileTree(const String& SourceDir, const String& DestDir, bool CopyAttrib,

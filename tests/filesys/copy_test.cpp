@@ -321,6 +321,136 @@ TEST(FileCopyFeedBk, FilesThatClaimToBeEmptyAreReadToTheirEnd) {
   EXPECT_EQ(Seen.back().first, static_cast<int32_t>(T.Read("status").size()));
 }
 
+// --- Whole copy ---------------------------------------------------------------------------
+
+// The names in T with the contents of the files a copy may write.
+std::pair<std::set<std::string>, std::string> Snapshot(const TempDir& T) {
+  return {T.Names(), T.Read("dst") + "|" + T.Read("dir/src")};
+}
+
+// Where nothing stops it, a whole copy gives the results, feedback and files
+// FileCopyFeedBk gives, and its detail tells why a copy failed.
+TEST(CopyFileWhole, ResultsAndFeedbackAreThoseOfFileCopyFeedBk) {
+  const struct {
+    const char* Dest;
+    TSysOp Op;  // TSysOp::Count: no fault
+    int FaultError;
+    int32_t Result;
+    TCopyRefusal Refusal;
+    int Error;
+  } Cases[] = {
+      {"dst", TSysOp::Count, 0, fcCopied, crNone, 0},
+      {"dir", TSysOp::Count, 0, fcCopied, crNone, 0},
+      {"soft", TSysOp::Count, 0, fcCannotCreate, crSourceItself, 0},
+      {"dangling", TSysOp::Count, 0, fcCannotCreate, crDanglingLink, 0},
+      {"nodir/dst", TSysOp::Count, 0, fcCannotCreate, crSystem, ENOENT},
+      {"dst", TSysOp::Read, EIO, fcCannotRead, crNone, EIO},
+      {"dst", TSysOp::Write, ENOSPC, fcCannotWrite, crNone, ENOSPC},
+      {"dst", TSysOp::Rename, EXDEV, fcCannotWrite, crNone, EXDEV},
+  };
+  auto Run = [](const auto& C, auto&& Copy, Calls& Seen) {
+    TempDir T;
+    T.Write("src", Pattern(20000));
+    T.Write("dst", "old contents");
+    mkdir(T.File("dir").c_str(), 0755);
+    symlink("src", T.File("soft").c_str());
+    symlink("nowhere", T.File("dangling").c_str());
+    TFaultPlan Plan;
+    if (C.Op != TSysOp::Count) Plan.Fail(C.Op, C.FaultError);
+    TFaultScope Scope(Plan);
+    const int32_t Result = Copy(T.FileS("src"), T.FileS(C.Dest),
+                                [&](int32_t B, int32_t S) { Seen.emplace_back(B, S); });
+    return std::make_pair(Result, Snapshot(T));
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Dest) + " " + std::to_string(C.FaultError));
+    Calls Seen, SeenWhole;
+    TFileCopyDetail Detail;
+    const auto Old = Run(
+        C,
+        [](const String& S, const String& D, const TFileCopyFeedBack& F) {
+          return FileCopyFeedBk(S, D, true, F);
+        },
+        Seen);
+    const auto Whole = Run(
+        C,
+        [&](const String& S, const String& D, const TFileCopyFeedBack& F) {
+          return CopyFileWhole(S, D, true, F, Detail);
+        },
+        SeenWhole);
+    EXPECT_EQ(Old.first, C.Result);
+    EXPECT_EQ(Whole.first, Old.first);
+    EXPECT_EQ(Whole.second.first, Old.second.first);        // the names
+    EXPECT_TRUE(Whole.second.second == Old.second.second);  // the contents written
+    EXPECT_EQ(SeenWhole, Seen);
+    EXPECT_EQ(Detail.Refusal, C.Refusal);
+    EXPECT_EQ(Detail.Error, C.Error);
+    EXPECT_FALSE(Detail.InPlace);
+  }
+}
+
+// A stop request leaves no trace: an existing destination keeps its bytes, a new one does
+// not appear, no temporary file stays, and the feedback is that of FileCopyFeedBk. A stop
+// in the report before the last (short) block counts too, although FileCopyFeedBk would
+// finish that copy.
+TEST(CopyFileWhole, StopLeavesTheDestinationAsItWas) {
+  const std::string Data = Pattern(100000);
+  for (const int32_t StopAt : {8192, 98304}) {
+    for (const char* Dest : {"dst", "new"}) {
+      SCOPED_TRACE(std::to_string(StopAt) + " " + Dest);
+      TempDir T;
+      T.Write("src", Data);
+      T.Write("dst", "old contents");
+      Calls Seen, SeenKeep;
+      const auto Stopping = [&](Calls& Into) {
+        return [&, StopAt](int32_t B, int32_t S) {
+          Into.emplace_back(B, S);
+          if (B == StopAt) AbortAnyFileCopying();
+        };
+      };
+      EXPECT_EQ(CopyFileWhole(T.FileS("src"), T.FileS(Dest), true, Stopping(Seen)), fcStopped);
+      EXPECT_TRUE(T.Read("dst") == "old contents");
+      EXPECT_EQ(T.Names(), (std::set<std::string>{"dst", "src"}));
+      EXPECT_EQ(FileCopyFeedBk(T.FileS("src"), T.FileS("kept"), true, Stopping(SeenKeep)), 0);
+      EXPECT_EQ(Seen, SeenKeep);
+      // The next copy starts with the flag cleared.
+      EXPECT_EQ(CopyFileWhole(T.FileS("src"), T.FileS(Dest), true, nullptr), fcCopied);
+      EXPECT_TRUE(T.Read(Dest) == Data);
+    }
+  }
+}
+
+// A device is written in place: the detail says so, and a stop or a failure is reported
+// all the same although what reached the device stays there.
+TEST(CopyFileWhole, DevicesAreWrittenInPlace) {
+  TempDir T;
+  T.Write("src", Pattern(100000));
+  const struct {
+    const char16_t* Dest;
+    bool Stop;
+    int32_t Result;
+    int Error;
+  } Cases[] = {
+      {u"/dev/null", false, fcCopied, 0},
+      {u"/dev/null", true, fcStopped, 0},
+      {u"/dev/full", false, fcCannotWrite, ENOSPC},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(StringToUtf8(C.Dest) + (C.Stop ? " stopped" : ""));
+    TFileCopyDetail Detail;
+    const int32_t Result = CopyFileWhole(
+        T.FileS("src"), C.Dest, true,
+        [&](int32_t B, int32_t) {
+          if (C.Stop && B == 8192) AbortAnyFileCopying();
+        },
+        Detail);
+    EXPECT_EQ(Result, C.Result);
+    EXPECT_TRUE(Detail.InPlace);
+    EXPECT_EQ(Detail.Error, C.Error);
+  }
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
 // --- Tree copy ----------------------------------------------------------------------------
 
 struct TreeCall {

@@ -1,9 +1,7 @@
 // Commands that put the directory operations of the file-system module to work: copying
 // a file or a tree with a progress bar and Ctrl-C, listing, counting, deleting a tree
 // and moving files to the trash.
-#include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -74,44 +72,32 @@ class WideCount {
   throw InputError(PrintableName(Name) + ": " + Why);
 }
 
-std::string CopyFailure(int32_t Result) {
+// What the user reads when the copy of Src to Dst ended with Result.
+[[noreturn]] void FailCopy(const std::string& Src, const std::string& Dst, int32_t Result,
+                           const KYR_filesys::TFileCopyDetail& Detail) {
+  using namespace KYR_filesys;
+  // What went into a FIFO or device before the end cannot be taken back.
+  const std::string Unchanged = Detail.InPlace ? "" : "; the destination is unchanged";
   switch (Result) {
-    case -1:
-      return "cannot open the source";
-    case -2:
-      return "cannot create the destination";
-    case -3:
-      return "write error; the destination is unchanged";
+    case fcStopped:
+      Fail(Dst, Detail.InPlace ? "interrupted" : "interrupted; nothing written");
+    case fcCannotRead:
+      Fail(Src, "read error" + Unchanged);
+    case fcCannotWrite:
+      Fail(Dst, "write error" + Unchanged);
+    case fcCannotOpenSource:
+      Fail(Src, "cannot open the source");
     default:
-      return "read error; the destination is unchanged";
+      break;
   }
-}
-
-// The entry Path leads to through symbolic links (it may not exist yet), so that a copy
-// replaces what a link points to, never the link itself. Gives up after 40 links, as the
-// kernel does; the copy then fails on the loop.
-fs::path FollowLinks(fs::path Path) {
-  std::error_code Ec;
-  for (int Hop = 0; Hop < 40 && fs::is_symlink(Path, Ec); ++Hop) {
-    const fs::path Target = fs::read_symlink(Path, Ec);
-    if (Ec) break;
-    Path = Target.is_absolute() ? Target : Path.parent_path() / Target;
+  switch (Detail.Refusal) {
+    case crSourceItself:
+      Fail(Dst, "is the source itself");
+    case crDanglingLink:
+      Fail(Dst, "is a symbolic link that leads nowhere; not written through");
+    default:
+      Fail(Dst, Detail.Error != 0 ? std::strerror(Detail.Error) : "cannot create the destination");
   }
-  return Path;
-}
-
-// Copies Src to Target with the progress bar, Ctrl-C stopping it; the library's result,
-// with the bytes read from Src in Copied.
-int32_t CopyWithProgress(const std::string& Src, const String& Target, int64_t Size,
-                         int64_t& Copied) {
-  InterruptStopsCopy Guard;
-  Progress Bar("copy", Size);
-  WideCount Done;
-  return KYR_filesys::FileCopyFeedBk(NativeToString(Src), Target, true,
-                                     [&](int32_t Bytes, int32_t) {
-                                       Copied = Done.Next(Bytes);
-                                       Bar.Update(Copied);
-                                     });
 }
 
 void ReportCopied(int64_t Copied) {
@@ -119,70 +105,41 @@ void ReportCopied(int64_t Copied) {
                Copied == 1 ? "byte" : "bytes");
 }
 
-// A FIFO or a device (Target, which Dst leads to) has no contents to keep: it is written
-// in place, and what a failed or interrupted copy wrote cannot be taken back.
-int CopyInPlace(const std::string& Src, const std::string& Dst, const fs::path& Target,
-                int64_t Size) {
-  int64_t Copied = 0;
-  const int32_t Result = CopyWithProgress(Src, NativeToString(Target.string()), Size, Copied);
-  if (Result == -3) Fail(Dst, "write error");
-  if (Result != 0) Fail(Result == -4 ? Src : Dst, CopyFailure(Result));
-  if (gInterrupted) Fail(Dst, "interrupted");
-  ReportCopied(Copied);
-  return 0;
-}
-
 int RunCopy(const Args& Rest) {
   const Options O(Rest, {});
   if (O.Positional().size() != 2) throw UsageError("copy needs a source and a destination");
   const std::string& Src = O.Positional()[0];
-  std::string Dst = O.Positional()[1];
-  std::error_code Ec;
-  if (fs::is_directory(Src, Ec)) Fail(Src, std::strerror(EISDIR));
-  if (fs::is_directory(Dst, Ec)) Dst = (fs::path(Dst) / fs::path(Src).filename()).string();
-  if (fs::equivalent(Src, Dst, Ec)) Fail(Dst, "is the source itself");
+  const std::string& DstArg = O.Positional()[1];
+  const String Source = NativeToString(Src);
+  const String Dest = NativeToString(DstArg);
+  if (KYR_filesys::DirExists(Source)) Fail(Src, std::strerror(EISDIR));
+  // The name the copy gets, for the messages: the library puts it into a directory DST
+  // under the source's name.
+  const std::string Dst =
+      KYR_filesys::DirExists(Dest)
+          ? StringToNative(IncludeTrailingPathDelimiter(Dest) + ExtractFileName(Source))
+          : DstArg;
   // Pipes and devices have no size to show: the bar stays off for them.
+  std::error_code Ec;
   const uintmax_t SrcSize = fs::file_size(Src, Ec);
   const int64_t Size = Ec ? 0 : static_cast<int64_t>(SrcSize);
-  const fs::path DstPath = FollowLinks(Dst);
-  const fs::file_status DstStatus = fs::status(DstPath, Ec);
-  if (!fs::exists(DstStatus) && fs::is_symlink(Dst, Ec))
-    Fail(Dst, "is a symbolic link that leads nowhere; not written through");
-  // A file the user may not write stays protected, although its directory would let the
-  // finished copy be renamed over it.
-  if (fs::exists(DstStatus) && faccessat(AT_FDCWD, DstPath.c_str(), W_OK, AT_EACCESS) != 0)
-    Fail(Dst, std::strerror(errno));
-  if (fs::exists(DstStatus) && !fs::is_regular_file(DstStatus))
-    return CopyInPlace(Src, Dst, DstPath, Size);
-  // The copy goes to a temporary file beside the destination, which replaces the
-  // destination only when complete: a stopped copy leaves neither a partial file nor a
-  // damaged old destination.
-  std::string Prefix = ".";  // appended, not "." + ..., which GCC 12 misreads (-Wrestrict)
-  Prefix += DstPath.filename().string();
-  Prefix += ".kyr-part-";
-  const String Temp = CreateTempFile(
-      NativeToString(DstPath.has_parent_path() ? DstPath.parent_path().string() : "."),
-      NativeToString(Prefix));
-  if (Temp.empty()) Fail(Dst, std::strerror(errno != 0 ? errno : EACCES));
-  int32_t Result = 0;
+  KYR_filesys::TFileCopyDetail Detail;
   int64_t Copied = 0;
-  try {
-    Result = CopyWithProgress(Src, Temp, Size, Copied);
-  } catch (...) {
-    DeleteFile(Temp);
-    throw;
+  int32_t Result = 0;
+  {
+    InterruptStopsCopy Guard;
+    Progress Bar("copy", Size);
+    WideCount Done;
+    Result = KYR_filesys::CopyFileWhole(
+        Source, Dest, true,
+        [&](int32_t Bytes, int32_t) {
+          Copied = Done.Next(Bytes);
+          Bar.Update(Copied);
+        },
+        Detail);
   }
-  const std::string NativeTemp = StringToNative(Temp);
-  if (Result != 0 || gInterrupted) {
-    fs::remove(NativeTemp, Ec);
-    if (gInterrupted) Fail(Dst, "interrupted; nothing written");
-    Fail(Result == -4 || Result == -1 ? Src : Dst, CopyFailure(Result));
-  }
-  fs::rename(NativeTemp, DstPath, Ec);
-  if (Ec) {
-    fs::remove(NativeTemp, Ec);
-    Fail(Dst, Ec.message());
-  }
+  // A signal that came once the copy was in place stopped nothing: the copy stands.
+  if (Result != KYR_filesys::fcCopied) FailCopy(Src, Dst, Result, Detail);
   ReportCopied(Copied);
   return 0;
 }
@@ -334,8 +291,9 @@ int RunTrash(const Args& Rest) {
       "replaces it only when complete: a failed or interrupted (Ctrl-C) copy leaves DST as\n"
       "it was. A copy of a file onto itself, under any name or link, is refused. A link as\n"
       "DST is followed (one that leads nowhere is refused), a device or FIFO is written in\n"
-      "place, and a DST the user may not write stays as it is. A progress bar appears on\n"
-      "standard error when it is a terminal.\n\n"
+      "place (what reached it stays, also when the copy fails or is interrupted), and a DST\n"
+      "the user may not write stays as it is. A progress bar appears on standard error when\n"
+      "it is a terminal.\n\n"
       "exit status: 0 copied, 2 an error or an interruption.\n\n"
       "example: kyr copy big.iso /media/usb/"}},
     {"copytree",
