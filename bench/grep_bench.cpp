@@ -2,7 +2,8 @@
 // generated 16 MiB log-like text. Each run reports the bytes searched per second and
 // the number of matching lines, which must agree between the three engines.
 //
-// TGrepAllMatches/...: every match of each line, as `kyr grep` lists them (per-call cost).
+// TGrepAllMatches/...: every match of each line, as `kyr grep` lists them: repeated
+// MatchString calls (the per-call cost), MatchAll, and MatchAllLatin1 over the bytes.
 // ScanLiteral/...: the byte scan for a required literal over the whole text, against memmem.
 //
 // Growth/...: failed searches in one line of n letters "a", where each start position
@@ -144,14 +145,26 @@ void BM_RE2(benchmark::State& State, const Pattern& P) {
 
 // Every match of each line, as `kyr grep` lists them: each search starts after the
 // previous match, so short lines cost several calls and the per-call cost shows.
-void BM_TGrepAllMatches(benchmark::State& State, const String& Pattern) {
+enum class TAllBy { RepeatedCalls, MatchAll, MatchAllLatin1 };
+
+void BM_TGrepAllMatches(benchmark::State& State, const String& Pattern, TAllBy By) {
   const Corpus& C = Text();
   KYR_stringl::TGrep G;
   G.SetRegExp(Pattern);
+  std::vector<KYR_stringl::TGrepMatch> Found;
   int64_t Matches = 0;
   for (auto _ : State) {
     Matches = 0;
-    for (const String& Line : C.Lines16) {
+    for (size_t I = 0; I < C.Lines16.size(); ++I) {
+      const String& Line = C.Lines16[I];
+      if (By == TAllBy::MatchAll) {
+        Matches += static_cast<int64_t>(G.MatchAll(Line, Found));
+        continue;
+      }
+      if (By == TAllBy::MatchAllLatin1) {
+        Matches += static_cast<int64_t>(G.MatchAllLatin1(C.Lines[I], Found));
+        continue;
+      }
       for (int32_t Start = 1; Start <= static_cast<int32_t>(Line.size());) {
         G.SetSearchStartPos(Start);
         int32_t Pos = 0;
@@ -159,6 +172,7 @@ void BM_TGrepAllMatches(benchmark::State& State, const String& Pattern) {
         ++Matches;
         Start = std::max(G.MatchEndPos(), Pos) + 1;
       }
+      G.SetSearchStartPos(1);
     }
   }
   State.SetBytesProcessed(State.iterations() * C.Bytes);
@@ -269,10 +283,18 @@ void BM_RE2Growth(benchmark::State& State, const GrowthPattern& P) {
       B->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
     }
   }
-  benchmark::RegisterBenchmark("TGrepAllMatches/digits", BM_TGrepAllMatches, u"[0-9]+")
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("TGrepAllMatches/words", BM_TGrepAllMatches, u"[a-z]+")
-      ->Unit(benchmark::kMillisecond);
+  const std::pair<const char*, TAllBy> Ways[] = {{"calls", TAllBy::RepeatedCalls},
+                                                 {"MatchAll", TAllBy::MatchAll},
+                                                 {"MatchAllLatin1", TAllBy::MatchAllLatin1}};
+  for (const auto& [Way, By] : Ways) {
+    for (const auto& [Name, Pattern] : {std::pair<std::string, String>{"digits", u"[0-9]+"},
+                                        {"words", u"[a-z]+"},
+                                        {"user_failed", u"user.*failed"}}) {
+      benchmark::RegisterBenchmark(("TGrepAllMatches/" + Name + "/" + Way).c_str(),
+                                   BM_TGrepAllMatches, Pattern, By)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
   benchmark::RegisterBenchmark("ScanLiteral/FindLiteralBytes", BM_ScanLiteral, false, false)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ScanLiteral/FindLiteralBytes_blind", BM_ScanLiteral, true, false)

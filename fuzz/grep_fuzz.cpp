@@ -2,7 +2,9 @@
 // text, with and without case folding and from varying start positions. Checks that the
 // match lies within the text and that the fast search finds the same match as the
 // reference models over the compiled tokens: the plain backtracking search while it
-// finishes within a budget, and the table of all tries on every input.
+// finishes within a budget, and the table of all tries on every input. The search over
+// the text's bytes (MatchLatin1) and the list of all matches (MatchAll) must agree with
+// MatchString.
 //
 // Input: one mode byte, then the pattern up to the first zero byte, then the text. Mode
 // bits: 0 ignore case, 1 raise errors (StopOnError), 2 text as 16-bit units (codes
@@ -46,7 +48,49 @@ void CheckSame(const TGrep& G, bool Found, const grep_test::TokenRules& Model, b
     Check(G.RegExpToken(K).ValidFrom == Model.Valid()[static_cast<size_t>(K - 1)]);
 }
 
-void CheckSearch(TGrep& G, const String& Text, bool Narrow) {
+// The search of G over Bytes (Text as one byte a character) agrees with MatchString's.
+void CheckBytes(TGrep& G, std::string_view Bytes, bool Found, int32_t Pos) {
+  const int32_t End = G.MatchEndPos();
+  std::vector<int32_t> Valid;
+  for (int32_t K = 1; K <= G.NrOfRegExpTokens(); ++K) Valid.push_back(G.RegExpToken(K).ValidFrom);
+  int32_t BytePos = -7;
+  Check(G.MatchLatin1(Bytes, BytePos) == Found);
+  Check(G.MatchEndPos() == End);
+  if (!Found) return;
+  Check(BytePos == Pos);
+  for (int32_t K = 1; K <= G.NrOfRegExpTokens(); ++K)
+    Check(G.RegExpToken(K).ValidFrom == Valid[static_cast<size_t>(K - 1)]);
+}
+
+// MatchAll lists what MatchString finds from SearchStartPos and after each match.
+void CheckAll(TGrep& G, const String& Text, std::string_view Bytes, bool Narrow) {
+  const int32_t Start = G.SearchStartPos();
+  std::vector<TGrepMatch> Expected;
+  const int32_t Length = static_cast<int32_t>(Text.size());
+  for (int32_t From = std::max(Start, 1);;) {
+    G.SetSearchStartPos(From);
+    int32_t First = 0;
+    if (!G.MatchString(Text, First)) break;
+    Expected.push_back({First, G.MatchEndPos()});
+    From = std::max({G.MatchEndPos() + 1, First + 1, From + 1});
+    if (From > Length) break;
+  }
+  G.SetSearchStartPos(Start);
+  auto Same = [&](const std::vector<TGrepMatch>& Got) {
+    Check(Got.size() == Expected.size());
+    for (size_t I = 0; I < Got.size(); ++I)
+      Check(Got[I].First == Expected[I].First && Got[I].Last == Expected[I].Last);
+  };
+  std::vector<TGrepMatch> Got;
+  Check(G.MatchAll(Text, Got) == Got.size());
+  Same(Got);
+  Check(G.SearchStartPos() == Start);
+  if (!Narrow) return;
+  G.MatchAllLatin1(Bytes, Got);
+  Same(Got);
+}
+
+void CheckSearch(TGrep& G, const String& Text, std::string_view Bytes, bool Narrow) {
   const int64_t L = static_cast<int64_t>(Text.size());
   const int64_t Start = std::max(G.SearchStartPos(), 1);
   int32_t Pos = -7;
@@ -65,7 +109,11 @@ void CheckSearch(TGrep& G, const String& Text, bool Narrow) {
     const int32_t V = G.RegExpToken(K).ValidFrom;
     Check(V >= 0 && V <= std::max(Start, L) + 1);
   }
+  if (Narrow) CheckBytes(G, Bytes, Found, Pos);
+  CheckAll(G, Text, Bytes, Narrow);
   if (!Narrow) return;
+  G.SetSearchStartPos(static_cast<int32_t>(Start));
+  G.MatchString(Text, Pos);
   grep_test::ReferenceMatcher Plain(G, Text);
   Plain.SetBudget(200000);
   int32_t PlainStart = 0;
@@ -104,11 +152,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Check(G.RegExp() == Pattern);
   Check(G.NrOfRegExpTokens() >= 0 && G.NrOfRegExpTokens() <= 64);
   Check(!TGrep::ErrorMessage(G.LastError()).empty());
-  CheckSearch(G, Text, Narrow);
+  CheckSearch(G, Text, TextBytes, Narrow);
 
   // Recompiling with the other case setting never raises; then search again.
   G.SetIgnoreCase(!G.IgnoreCase());
-  CheckSearch(G, Text, Narrow);
+  CheckSearch(G, Text, TextBytes, Narrow);
 
   // CompileRegExp reports the same code as the setter did.
   const int32_t Error = G.LastError();

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "KYR_kyrbase_core.h"
 
@@ -42,6 +43,13 @@ enum TGrepTokenAct : uint8_t {
   taMult0,    // zero or more repetitions of a unit
   taMult1,    // one or more repetitions of a unit
   taOpti,     // zero or one occurrence of a unit
+};
+
+// One match: the positions of its first and last character, counted from 1. An empty
+// match has Last = First - 1.
+struct TGrepMatch {
+  int32_t First = 0;
+  int32_t Last = 0;
 };
 
 // 256 characters, indexed 0 to 255.
@@ -116,6 +124,21 @@ class TGrep : public KYR_runtime::TComponent {
   // raised when that is not available.
   bool MatchString(const String& Instring, int32_t& MatchPos);
 
+  // MatchString for a text of one-byte characters, byte b standing for the character
+  // with code b (ISO 8859-1, and so also ASCII): the same result as MatchString on the
+  // text widened to a String, without widening it.
+  bool MatchLatin1(std::string_view Instring, int32_t& MatchPos);
+
+  // Every match in Instring, as successive MatchString calls find them: the first search
+  // begins at SearchStartPos, each next one after the last character of the match before
+  // (one position after its start when it was empty), and the searches end when that
+  // lies beyond the text. Matches is cleared and receives them in order; returns their
+  // number. SearchStartPos keeps its value; the other properties are those of the last
+  // search. The capacity of Matches is reused, so a loop over lines allocates nothing.
+  size_t MatchAll(const String& Instring, std::vector<TGrepMatch>& Matches);
+  // MatchAll for a text of one-byte characters, as MatchLatin1 reads it.
+  size_t MatchAllLatin1(std::string_view Instring, std::vector<TGrepMatch>& Matches);
+
   // Writes one line per token and a line with the error message to the text file FName,
   // created or overwritten. I/O errors are raised by the runtime.
   void PrintRegExp(const String& FName) const;
@@ -147,6 +170,11 @@ class TGrep : public KYR_runtime::TComponent {
   [[nodiscard]] static String ErrorMessage(int32_t Code);
 
  private:
+  template <class CharT>
+  bool MatchText(const CharT* Text, int64_t Length, int32_t& MatchPos);
+  template <class CharT>
+  size_t MatchAllText(const CharT* Text, int64_t Length, std::vector<TGrepMatch>& Matches);
+
   int32_t FLengRegExp = 0;
   bool FStopOnError = true;
   TRegExp FregExp{};

@@ -12,19 +12,65 @@ namespace KYR_stringl {
 namespace detail {
 namespace {
 
-// The first position in [From, To] (1-based) holding A or B; To + 1 when none does.
-int64_t FindChar(const Char* T, int64_t From, int64_t To, Char A, Char B) {
-  const Char* P = T + (From - 1);
-  const Char* const E = T + To;
 #if defined(__SSE2__)
-  const __m128i VA = _mm_set1_epi16(static_cast<short>(A));
-  const __m128i VB = _mm_set1_epi16(static_cast<short>(B));
-  while (E - P >= 8) {
-    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-    const int Mask =
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(X, VA), _mm_cmpeq_epi16(X, VB)));
-    if (Mask != 0) return (P - T) + __builtin_ctz(static_cast<unsigned>(Mask)) / 2 + 1;
-    P += 8;
+// Sixteen bytes of text as lanes of CharT: sixteen bytes or eight 16-bit characters. A
+// movemask holds sizeof(CharT) bits per lane.
+template <class CharT>
+struct TLanes {
+  static constexpr int64_t Count = 16 / sizeof(CharT);
+  static constexpr bool Bytes = sizeof(CharT) == 1;
+
+  static __m128i Load(const CharT* P) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+  }
+  static __m128i Splat(Char C) {
+    if constexpr (Bytes) return _mm_set1_epi8(static_cast<char>(C));
+    return _mm_set1_epi16(static_cast<short>(C));
+  }
+  static __m128i Equal(__m128i A, __m128i B) {
+    if constexpr (Bytes) return _mm_cmpeq_epi8(A, B);
+    return _mm_cmpeq_epi16(A, B);
+  }
+  // A - B, wrapping, and A - B saturated at 0.
+  static __m128i Minus(__m128i A, __m128i B) {
+    if constexpr (Bytes) return _mm_sub_epi8(A, B);
+    return _mm_sub_epi16(A, B);
+  }
+  static __m128i MinusSat(__m128i A, __m128i B) {
+    if constexpr (Bytes) return _mm_subs_epu8(A, B);
+    return _mm_subs_epu16(A, B);
+  }
+  static unsigned Mask(__m128i X) { return static_cast<unsigned>(_mm_movemask_epi8(X)); }
+  // One bit a lane of a comparison result (lanes all ones or all zeros).
+  static unsigned LaneMask(__m128i X) {
+    if constexpr (Bytes) return Mask(X);
+    return Mask(_mm_packs_epi16(X, _mm_setzero_si128()));
+  }
+  // The lane of the lowest bit of a non-zero mask.
+  static int64_t FirstLane(unsigned Mask) { return __builtin_ctz(Mask) / sizeof(CharT); }
+  // The mask bits of lane K and the lanes after it.
+  static unsigned FromLane(int64_t K) { return ~0u << (sizeof(CharT) * K); }
+};
+#endif
+
+// The highest code a text unit of type CharT holds.
+template <class CharT>
+constexpr Char TopCode = sizeof(CharT) == 1 ? Char(255) : Char(0xFFFF);
+
+// The first position in [From, To] (1-based) holding A or B; To + 1 when none does.
+template <class CharT>
+int64_t FindChar(const CharT* T, int64_t From, int64_t To, Char A, Char B) {
+  const CharT* P = T + (From - 1);
+  const CharT* const E = T + To;
+#if defined(__SSE2__)
+  using V = TLanes<CharT>;
+  const __m128i VA = V::Splat(A);
+  const __m128i VB = V::Splat(B);
+  while (E - P >= V::Count) {
+    const __m128i X = V::Load(P);
+    const unsigned Mask = V::Mask(_mm_or_si128(V::Equal(X, VA), V::Equal(X, VB)));
+    if (Mask != 0) return (P - T) + V::FirstLane(Mask) + 1;
+    P += V::Count;
   }
 #endif
   for (; P < E; ++P)
@@ -34,31 +80,33 @@ int64_t FindChar(const Char* T, int64_t From, int64_t To, Char A, Char B) {
 
 // The first position P in [From, To] where T[P] is A1 or B1 and T[P + Gap] is A2 or B2;
 // To + 1 when there is none. T[To + Gap] must lie within the text.
-int64_t FindPair(const Char* T, int64_t From, int64_t To, Char A1, Char B1, Char A2, Char B2,
+template <class CharT>
+int64_t FindPair(const CharT* T, int64_t From, int64_t To, Char A1, Char B1, Char A2, Char B2,
                  int64_t Gap) {
-  const Char* P = T + (From - 1);
-  const Char* const E = T + To;
+  const CharT* P = T + (From - 1);
+  const CharT* const E = T + To;
 #if defined(__SSE2__)
-  const __m128i VA1 = _mm_set1_epi16(static_cast<short>(A1));
-  const __m128i VB1 = _mm_set1_epi16(static_cast<short>(B1));
-  const __m128i VA2 = _mm_set1_epi16(static_cast<short>(A2));
-  const __m128i VB2 = _mm_set1_epi16(static_cast<short>(B2));
-  auto Pairs = [&](const Char* At) {
-    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
-    const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At + Gap));
-    const __m128i M1 = _mm_or_si128(_mm_cmpeq_epi16(X, VA1), _mm_cmpeq_epi16(X, VB1));
-    const __m128i M2 = _mm_or_si128(_mm_cmpeq_epi16(Y, VA2), _mm_cmpeq_epi16(Y, VB2));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(M1, M2)));
+  using V = TLanes<CharT>;
+  const __m128i VA1 = V::Splat(A1);
+  const __m128i VB1 = V::Splat(B1);
+  const __m128i VA2 = V::Splat(A2);
+  const __m128i VB2 = V::Splat(B2);
+  auto Pairs = [&](const CharT* At) {
+    const __m128i X = V::Load(At);
+    const __m128i Y = V::Load(At + Gap);
+    const __m128i M1 = _mm_or_si128(V::Equal(X, VA1), V::Equal(X, VB1));
+    const __m128i M2 = _mm_or_si128(V::Equal(Y, VA2), V::Equal(Y, VB2));
+    return V::Mask(_mm_and_si128(M1, M2));
   };
-  while (E - P >= 8) {
+  while (E - P >= V::Count) {
     const unsigned Mask = Pairs(P);
-    if (Mask != 0) return (P - T) + __builtin_ctz(Mask) / 2 + 1;
-    P += 8;
+    if (Mask != 0) return (P - T) + V::FirstLane(Mask) + 1;
+    P += V::Count;
   }
   // The rest as in FindInRanges: one load ending at E, the lanes before P masked off.
-  if (P < E && E - T >= 8) {
-    const unsigned Mask = Pairs(E - 8) & (~0u << (2 * (P - (E - 8))));
-    return Mask != 0 ? (E - 8 - T) + __builtin_ctz(Mask) / 2 + 1 : To + 1;
+  if (P < E && E - T >= V::Count) {
+    const unsigned Mask = Pairs(E - V::Count) & V::FromLane(P - (E - V::Count));
+    return Mask != 0 ? (E - V::Count - T) + V::FirstLane(Mask) + 1 : To + 1;
   }
 #endif
   for (; P < E; ++P)
@@ -69,36 +117,36 @@ int64_t FindPair(const Char* T, int64_t From, int64_t To, Char A1, Char B1, Char
 // The first position in [From, To] whose character lies in one of the N ranges
 // Lo[i]..Hi[i]; To + 1 when there is none. N is a template argument so that the range
 // tests unroll and stay in registers.
-template <int32_t N>
-int64_t FindInRanges(const Char* T, int64_t From, int64_t To, const Char* Lo, const Char* Hi) {
-  const Char* P = T + (From - 1);
-  const Char* const E = T + To;
+template <class CharT, int32_t N>
+int64_t FindInRanges(const CharT* T, int64_t From, int64_t To, const Char* Lo, const Char* Hi) {
+  const CharT* P = T + (From - 1);
+  const CharT* const E = T + To;
 #if defined(__SSE2__)
+  using V = TLanes<CharT>;
   // C lies in Lo..Hi exactly when C - Lo (wrapping) minus Hi - Lo (saturating) is 0.
   __m128i VLo[N], VWidth[N];
   for (int32_t I = 0; I < N; ++I) {
-    VLo[I] = _mm_set1_epi16(static_cast<short>(Lo[I]));
-    VWidth[I] = _mm_set1_epi16(static_cast<short>(Hi[I] - Lo[I]));
+    VLo[I] = V::Splat(Lo[I]);
+    VWidth[I] = V::Splat(Char(std::min(Hi[I], TopCode<CharT>) - Lo[I]));
   }
   const __m128i Zero = _mm_setzero_si128();
-  auto Members = [&](const Char* At) {
-    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
+  auto Members = [&](const CharT* At) {
+    const __m128i X = V::Load(At);
     __m128i In = Zero;
     for (int32_t I = 0; I < N; ++I)
-      In = _mm_or_si128(In,
-                        _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(X, VLo[I]), VWidth[I]), Zero));
-    return static_cast<unsigned>(_mm_movemask_epi8(In));
+      In = _mm_or_si128(In, V::Equal(V::MinusSat(V::Minus(X, VLo[I]), VWidth[I]), Zero));
+    return V::Mask(In);
   };
-  while (E - P >= 8) {
+  while (E - P >= V::Count) {
     const unsigned Mask = Members(P);
-    if (Mask != 0) return (P - T) + __builtin_ctz(Mask) / 2 + 1;
-    P += 8;
+    if (Mask != 0) return (P - T) + V::FirstLane(Mask) + 1;
+    P += V::Count;
   }
-  // The rest of a short span in one load of the last eight characters, when the text
-  // holds them, with the lanes before P masked off.
-  if (P < E && E - T >= 8) {
-    const unsigned Mask = Members(E - 8) & (~0u << (2 * (P - (E - 8))));
-    return Mask != 0 ? (E - 8 - T) + __builtin_ctz(Mask) / 2 + 1 : To + 1;
+  // The rest of a short span in one load of the last lanes, when the text holds them,
+  // with the lanes before P masked off.
+  if (P < E && E - T >= V::Count) {
+    const unsigned Mask = Members(E - V::Count) & V::FromLane(P - (E - V::Count));
+    return Mask != 0 ? (E - V::Count - T) + V::FirstLane(Mask) + 1 : To + 1;
   }
 #endif
   for (; P < E; ++P)
@@ -108,17 +156,18 @@ int64_t FindInRanges(const Char* T, int64_t From, int64_t To, const Char* Lo, co
 }
 
 // FindInRanges for N (1 to MaxRanges) ranges.
-int64_t FindInRanges(const Char* T, int64_t From, int64_t To, int32_t N, const Char* Lo,
+template <class CharT>
+int64_t FindInRanges(const CharT* T, int64_t From, int64_t To, int32_t N, const Char* Lo,
                      const Char* Hi) {
   switch (N) {
     case 1:
-      return FindInRanges<1>(T, From, To, Lo, Hi);
+      return FindInRanges<CharT, 1>(T, From, To, Lo, Hi);
     case 2:
-      return FindInRanges<2>(T, From, To, Lo, Hi);
+      return FindInRanges<CharT, 2>(T, From, To, Lo, Hi);
     case 3:
-      return FindInRanges<3>(T, From, To, Lo, Hi);
+      return FindInRanges<CharT, 3>(T, From, To, Lo, Hi);
     default:
-      return FindInRanges<4>(T, From, To, Lo, Hi);
+      return FindInRanges<CharT, 4>(T, From, To, Lo, Hi);
   }
 }
 
@@ -130,7 +179,92 @@ Char OtherCase(Char C, bool Fold) {
   return Fold && C >= u'a' && C <= u'z' ? Char(C - 32) : C;
 }
 
+// C folded to lower case (ASCII letters only) when folding, else C itself.
+Char FoldCase(Char C, bool Fold) {
+  return Fold && C >= u'A' && C <= u'Z' ? Char(C + 32) : C;
+}
+
 }  // namespace
+
+#if defined(__SSE2__)
+// Membership in a set of N ranges Lo[i]..Hi[i], one bit a character.
+template <class CharT, int32_t N>
+class TMemberBits {
+ public:
+  TMemberBits(const Char* Lo, const Char* Hi) : FLo(Lo), FHi(Hi) {
+    for (int32_t I = 0; I < N; ++I) {
+      FVLo[I] = V::Splat(Lo[I]);
+      FVWidth[I] = V::Splat(Char(std::min(Hi[I], TopCode<CharT>) - Lo[I]));
+    }
+  }
+  // The bits of the Count characters at At, the text starting at T; bits from Count on
+  // are 0. A short last block is read as the last full block of the text, shifted.
+  [[nodiscard]] uint64_t operator()(const CharT* T, const CharT* At, int64_t Count) const {
+    if (Count == V::Count) return Block(At);
+    if (At + Count - T >= V::Count) return Block(At + Count - V::Count) >> (V::Count - Count);
+    return Tail(At, Count);
+  }
+
+ private:
+  using V = TLanes<CharT>;
+  [[nodiscard]] uint64_t Block(const CharT* At) const {
+    const __m128i X = V::Load(At);
+    const __m128i Zero = _mm_setzero_si128();
+    __m128i In = Zero;
+    for (int32_t I = 0; I < N; ++I)
+      In = _mm_or_si128(In, V::Equal(V::MinusSat(V::Minus(X, FVLo[I]), FVWidth[I]), Zero));
+    return V::LaneMask(In);
+  }
+  [[nodiscard]] uint64_t Tail(const CharT* At, int64_t Count) const {
+    uint64_t Bits = 0;
+    for (int64_t K = 0; K < Count; ++K)
+      for (int32_t I = 0; I < N; ++I)
+        if (At[K] >= FLo[I] && At[K] <= FHi[I]) Bits |= uint64_t{1} << K;
+    return Bits;
+  }
+  const Char* FLo;
+  const Char* FHi;
+  __m128i FVLo[N], FVWidth[N];
+};
+
+// Appends the members of a set of N ranges in T[From..L] as matches, each one alone or,
+// with Runs, every run of members as one match: a block of characters at a time, the
+// matches read from its membership bits.
+template <class CharT, int32_t N>
+void AppendMembers(const CharT* T, int64_t From, int64_t L, const Char* Lo, const Char* Hi,
+                   bool Runs, std::vector<TGrepMatch>& Matches) {
+  constexpr int64_t Lanes = TLanes<CharT>::Count;
+  const TMemberBits<CharT, N> Bits(Lo, Hi);
+  auto Add = [&](int64_t First, int64_t Last) {
+    Matches.push_back({static_cast<int32_t>(First), static_cast<int32_t>(Last)});
+  };
+  int64_t Open = 0;  // the first position of a run reaching into the next block, 0 for none
+  for (int64_t I = From - 1; I < L; I += Lanes) {
+    const int64_t Count = std::min(Lanes, L - I);
+    const uint64_t B = Bits(T, T + I, Count);
+    if (!Runs) {
+      for (uint64_t R = B; R != 0; R &= R - 1)
+        Add(I + __builtin_ctzll(R) + 1, I + __builtin_ctzll(R) + 1);
+      continue;
+    }
+    for (int64_t Bit = 0;;) {
+      if (Open == 0) {
+        const uint64_t Rest = B & (~uint64_t{0} << Bit);
+        if (Rest == 0) break;
+        Bit = __builtin_ctzll(Rest);
+        Open = I + Bit + 1;
+      }
+      // The run ends before the first non-member from Bit on; bits from Count on are 0.
+      const int64_t Stop = __builtin_ctzll(~B & (~uint64_t{0} << Bit));
+      if (Stop >= Count) break;  // it goes on into the next block
+      Add(Open, I + Stop);
+      Open = 0;
+      Bit = Stop;
+    }
+  }
+  if (Open != 0) Add(Open, L);
+}
+#endif
 
 // --- Building ----------------------------------------------------------------------
 
@@ -177,7 +311,7 @@ void TGrepMatcher::Build(const TRegExp& Tokens, int32_t Count, bool IgnoreCase,
     if (Tok.Action == taEol || Tok.Action == taBol) continue;
     if (S.Unit == TUnit::Set) {
       // Indexed by the raw text code: the text is folded before the map is consulted.
-      for (int C = 0; C < 256; ++C) S.Member[C] = Tok.Params[Fold(Char(C))] == u'*';
+      for (int C = 0; C < 256; ++C) S.Member[C] = Tok.Params[FoldCase(Char(C), FFold)] == u'*';
       S.HighMember = (NegatedSets >> K) & 1;
       SetRanges(S);
     } else if (S.Unit == TUnit::Str && S.Len > 0) {
@@ -188,6 +322,7 @@ void TGrepMatcher::Build(const TRegExp& Tokens, int32_t Count, bool IgnoreCase,
       S.Last2 = OtherCase(S.Last1, FFold);
       // Folded text holds no upper-case letter, so a literal with one never matches.
       for (int32_t I = 0; I < S.Len && FFold; ++I) S.Never |= S.Str[I] >= u'A' && S.Str[I] <= u'Z';
+      for (int32_t I = 0; I < S.Len; ++I) S.Wide |= S.Str[I] > 255;
     }
   }
   SetMemoRows();
@@ -209,9 +344,12 @@ void TGrepMatcher::SetMemoRows() {
   }
 }
 
-// The members of S as at most MaxRanges ranges; none when it takes more.
+// The members of S as at most MaxRanges ranges; none when it takes more. The ranges of
+// codes up to 255 serve byte text as well (a range ending at 255 may reach on to 0xFFFF
+// for 16-bit text; byte searches stop it at 255).
 void TGrepMatcher::SetRanges(TStep& S) {
   S.NRanges = 0;
+  S.NByteRanges = 0;
   for (int C = 0; C < 256; ++C) {
     if (!S.Member[C] || (C > 0 && S.Member[C - 1])) continue;
     int Hi = C;
@@ -223,6 +361,7 @@ void TGrepMatcher::SetRanges(TStep& S) {
     S.RangeLo[S.NRanges] = Char(C);
     S.RangeHi[S.NRanges++] = Char(Hi);
   }
+  S.NByteRanges = S.NRanges;
   if (!S.HighMember) return;
   if (S.NRanges > 0 && S.RangeHi[S.NRanges - 1] == 255) {
     S.RangeHi[S.NRanges - 1] = 0xFFFF;
@@ -234,13 +373,85 @@ void TGrepMatcher::SetRanges(TStep& S) {
   }
 }
 
+// --- One search -----------------------------------------------------------------------
+
+// One search of a text of CharT (Char or unsigned char) with the steps of a matcher; the
+// memo and the any-repetition bounds are the matcher's, reused from search to search.
+template <class CharT>
+class TSearch {
+ public:
+  TSearch(TGrepMatcher& M, TRegExp& Tokens, const CharT* T, int64_t L)
+      : M(M), FSteps(M.FSteps), FTokens(Tokens), FT(T), FL(L) {}
+
+  // Searches from Start; on success EndPos is the last character of the match.
+  bool Run(int64_t Start, int64_t& EndPos);
+  // Appends every match from Start on, each search beginning after the match before.
+  void RunAll(int64_t Start, std::vector<TGrepMatch>& Matches);
+
+ private:
+  void AllMembers(int64_t Start, std::vector<TGrepMatch>& Matches);
+
+  using TStep = TGrepMatcher::TStep;
+  using TUnit = TGrepMatcher::TUnit;
+  static constexpr bool Bytes = sizeof(CharT) == 1;
+
+  [[nodiscard]] Char Fold(Char C) const { return FoldCase(C, M.FFold); }
+  [[nodiscard]] static bool IsMember(const TStep& S, Char C) {
+    if constexpr (Bytes) return S.Member[C] != 0;
+    return C < 256 ? S.Member[C] != 0 : S.HighMember;
+  }
+  [[nodiscard]] bool StrAt(const TStep& S, int64_t Q) const;
+  [[nodiscard]] bool UnitAt(const TStep& S, int64_t Q) const;
+  [[nodiscard]] bool Entry(int32_t K, int64_t P) const;
+  [[nodiscard]] int64_t RunOfMembers(const TStep& S, int64_t P) const;
+  [[nodiscard]] int64_t FinalEnd(const TStep& S, int64_t P) const;
+  // The first position in [From, To] at which token K passes its entry test; To + 1 when
+  // there is none.
+  [[nodiscard]] int64_t Candidate(int32_t K, int64_t From, int64_t To) const;
+  [[nodiscard]] int64_t FindLiteral(const TStep& S, int64_t From, int64_t To) const;
+  [[nodiscard]] int64_t FindMember(const TStep& S, int64_t From, int64_t To) const;
+
+  [[nodiscard]] bool RunSingle(int64_t Start, int64_t& EndPos);
+  [[nodiscard]] bool KnownFailed(int32_t K, int64_t P) const;
+  [[nodiscard]] bool Try(int32_t K, int64_t P);
+  [[nodiscard]] bool TryChain(int32_t K, int64_t P);
+  [[nodiscard]] bool Repeat(int32_t K, int64_t Q);
+  [[nodiscard]] bool RepeatAny(int32_t K, int64_t Q);
+  void StartMemo();
+  [[nodiscard]] uint64_t MemoBit(int32_t Row, int64_t P) const {
+    return static_cast<uint64_t>(P) * static_cast<uint64_t>(M.FMemoRows) +
+           static_cast<uint64_t>(Row);
+  }
+  [[nodiscard]] bool Failed(int32_t Row, int64_t P) const {
+    const uint64_t Bit = MemoBit(Row, P);
+    return (M.FMemo[Bit / 64] >> (Bit % 64)) & 1;
+  }
+  void SetFailed(int32_t Row, int64_t P) {
+    const uint64_t Bit = MemoBit(Row, P);
+    M.FMemo[Bit / 64] |= uint64_t{1} << (Bit % 64);
+  }
+
+  TGrepMatcher& M;
+  const std::array<TStep, 64>& FSteps;
+  TRegExp& FTokens;
+  const CharT* const FT;
+  const int64_t FL;
+  int64_t FEnd = 0;
+  uint64_t FTries = 0;
+  // Beyond this many tries the search remembers failures; the memo costs a small part of
+  // the work done by then.
+  uint64_t FTryBudget = static_cast<uint64_t>(FL + 2) / 8;
+  bool FMemoOn = false;
+};
+
 // --- Primitive tests ------------------------------------------------------------------
 
-bool TGrepMatcher::StrAt(const TStep& S, int64_t Q) const {
+template <class CharT>
+bool TSearch<CharT>::StrAt(const TStep& S, int64_t Q) const {
   if (Q < 1 || Q + S.Len - 1 > FL) return false;
-  const Char* P = FT + (Q - 1);
+  const CharT* P = FT + (Q - 1);
   // Literals are short: a plain loop beats a library call.
-  if (!FFold) {
+  if (!M.FFold) {
     for (int32_t I = 0; I < S.Len; ++I)
       if (P[I] != S.Str[I]) return false;
     return true;
@@ -250,7 +461,8 @@ bool TGrepMatcher::StrAt(const TStep& S, int64_t Q) const {
   return true;
 }
 
-bool TGrepMatcher::UnitAt(const TStep& S, int64_t Q) const {
+template <class CharT>
+bool TSearch<CharT>::UnitAt(const TStep& S, int64_t Q) const {
   switch (S.Unit) {
     case TUnit::Any:
       return Q >= 1 && Q <= FL;
@@ -262,7 +474,8 @@ bool TGrepMatcher::UnitAt(const TStep& S, int64_t Q) const {
   return false;
 }
 
-bool TGrepMatcher::Entry(int32_t K, int64_t P) const {
+template <class CharT>
+bool TSearch<CharT>::Entry(int32_t K, int64_t P) const {
   const TStep& S = FSteps[K];
   switch (S.Act) {
     case taNormal:
@@ -274,7 +487,7 @@ bool TGrepMatcher::Entry(int32_t K, int64_t P) const {
     case taBol:
       return P == 1;
     case taEol:
-      return P > FL && K == FCount - 1;
+      return P > FL && K == M.FCount - 1;
     case taMult0:
     case taOpti:
       return P <= FL + 1;
@@ -282,9 +495,21 @@ bool TGrepMatcher::Entry(int32_t K, int64_t P) const {
   return false;
 }
 
+// The last position of the run of members of set S that starts at P (P - 1 for none), in
+// one tight loop over the text.
+template <class CharT>
+int64_t TSearch<CharT>::RunOfMembers(const TStep& S, int64_t P) const {
+  if (P < 1 || P > FL) return P - 1;
+  const CharT* Q = FT + (P - 1);
+  const CharT* const E = FT + FL;
+  while (Q < E && IsMember(S, *Q)) ++Q;
+  return Q - FT;
+}
+
 // The position of the last character of the match when token S, the last one, matched
 // at P. A repetition at the end takes all it can.
-int64_t TGrepMatcher::FinalEnd(const TStep& S, int64_t P) const {
+template <class CharT>
+int64_t TSearch<CharT>::FinalEnd(const TStep& S, int64_t P) const {
   switch (S.Act) {
     case taNormal:
       return P + S.Len - 1;
@@ -298,14 +523,7 @@ int64_t TGrepMatcher::FinalEnd(const TStep& S, int64_t P) const {
     case taMult0:
     case taMult1: {
       if (S.Unit == TUnit::Any) return FL;
-      if (S.Unit == TUnit::Set) {
-        // The run of members from P, in one tight loop over the text.
-        if (P < 1 || P > FL) return P - 1;
-        const Char* Q = FT + (P - 1);
-        const Char* const E = FT + FL;
-        while (Q < E && (*Q < 256 ? S.Member[*Q] != 0 : S.HighMember)) ++Q;
-        return Q - FT;
-      }
+      if (S.Unit == TUnit::Set) return RunOfMembers(S, P);
       int64_t Q = P;
       while (StrAt(S, Q)) Q += S.Len;
       return Q - 1;
@@ -318,9 +536,11 @@ int64_t TGrepMatcher::FinalEnd(const TStep& S, int64_t P) const {
 
 // --- Candidate scans ------------------------------------------------------------------
 
-int64_t TGrepMatcher::FindLiteral(const TStep& S, int64_t From, int64_t To) const {
+template <class CharT>
+int64_t TSearch<CharT>::FindLiteral(const TStep& S, int64_t From, int64_t To) const {
   const int64_t Last = std::min(To, FL - S.Len + 1);
-  if (S.Never) return To + 1;
+  // Byte text holds no character above 255.
+  if (S.Never || (Bytes && S.Wide)) return To + 1;
   while (From <= Last) {
     // Candidates hold the literal's first and last character.
     const int64_t P =
@@ -333,21 +553,23 @@ int64_t TGrepMatcher::FindLiteral(const TStep& S, int64_t From, int64_t To) cons
   return To + 1;
 }
 
-int64_t TGrepMatcher::FindMember(const TStep& S, int64_t From, int64_t To) const {
+template <class CharT>
+int64_t TSearch<CharT>::FindMember(const TStep& S, int64_t From, int64_t To) const {
   const int64_t Last = std::min(To, FL);
-  if (S.NRanges > 0) {
+  const int32_t NRanges = Bytes ? S.NByteRanges : S.NRanges;
+  if (NRanges > 0) {
     const int64_t P =
-        From <= Last ? FindInRanges(FT, From, Last, S.NRanges, S.RangeLo.data(), S.RangeHi.data())
+        From <= Last ? FindInRanges(FT, From, Last, NRanges, S.RangeLo.data(), S.RangeHi.data())
                      : Last + 1;
     return P <= Last ? P : To + 1;
   }
-  const Char* const T = FT;
   for (int64_t P = From; P <= Last; ++P)
-    if (IsMember(S, T[P - 1])) return P;
+    if (IsMember(S, FT[P - 1])) return P;
   return To + 1;
 }
 
-int64_t TGrepMatcher::Candidate(int32_t K, int64_t From, int64_t To) const {
+template <class CharT>
+int64_t TSearch<CharT>::Candidate(int32_t K, int64_t From, int64_t To) const {
   const TStep& S = FSteps[K];
   if (From > To) return To + 1;
   switch (S.Act) {
@@ -368,7 +590,7 @@ int64_t TGrepMatcher::Candidate(int32_t K, int64_t From, int64_t To) const {
     case taBol:
       return From <= 1 && 1 <= To ? 1 : To + 1;
     case taEol: {
-      if (K != FCount - 1) return To + 1;
+      if (K != M.FCount - 1) return To + 1;
       const int64_t P = std::max(From, FL + 1);
       return P <= To ? P : To + 1;
     }
@@ -381,16 +603,18 @@ int64_t TGrepMatcher::Candidate(int32_t K, int64_t From, int64_t To) const {
 
 // --- Backtracking -----------------------------------------------------------------------
 
-void TGrepMatcher::StartMemo() {
+template <class CharT>
+void TSearch<CharT>::StartMemo() {
   // Rows for positions 0 to L + 1; tries beyond L + 1 happen once each and are not kept.
-  const uint64_t Bits = static_cast<uint64_t>(FMemoRows) * static_cast<uint64_t>(FL + 2);
-  if (Bits > 0) FMemo.assign((Bits + 63) / 64, 0);
+  const uint64_t Bits = static_cast<uint64_t>(M.FMemoRows) * static_cast<uint64_t>(FL + 2);
+  if (Bits > 0) M.FMemo.assign((Bits + 63) / 64, 0);
   FMemoOn = true;
 }
 
 // Whether the memo shows that a try of token K at P fails: a failed try, or a failed
 // repetition from where the token's repetition would begin.
-bool TGrepMatcher::KnownFailed(int32_t K, int64_t P) const {
+template <class CharT>
+bool TSearch<CharT>::KnownFailed(int32_t K, int64_t P) const {
   const TStep& S = FSteps[K];
   if (P > FL + 1) return false;
   if (S.TryRow >= 0) return Failed(S.TryRow, P);
@@ -400,7 +624,8 @@ bool TGrepMatcher::KnownFailed(int32_t K, int64_t P) const {
   return P + S.Len > FL + 1 || Failed(S.LoopRow, P + S.Len);
 }
 
-bool TGrepMatcher::Try(int32_t K, int64_t P) {
+template <class CharT>
+bool TSearch<CharT>::Try(int32_t K, int64_t P) {
   if (++FTries > FTryBudget && !FMemoOn) StartMemo();
   if (!FMemoOn) return TryChain(K, P);
   if (KnownFailed(K, P)) return false;
@@ -412,12 +637,13 @@ bool TGrepMatcher::Try(int32_t K, int64_t P) {
 }
 
 // A try of token K at P; tokens without a choice continue in the loop.
-bool TGrepMatcher::TryChain(int32_t K, int64_t P) {
+template <class CharT>
+bool TSearch<CharT>::TryChain(int32_t K, int64_t P) {
   for (;;) {
     if (!Entry(K, P)) return false;
     const TStep& S = FSteps[K];
-    (*FTokens)[K].ValidFrom = static_cast<int32_t>(P);
-    if (K == FCount - 1) {
+    FTokens[K].ValidFrom = static_cast<int32_t>(P);
+    if (K == M.FCount - 1) {
       FEnd = FinalEnd(S, P);
       return true;
     }
@@ -447,7 +673,8 @@ bool TGrepMatcher::TryChain(int32_t K, int64_t P) {
 
 // The lazy repetition of token K from Q: the rest is tried at Q, then after one more
 // unit, and so on while units follow. Q is at most L + 1.
-bool TGrepMatcher::Repeat(int32_t K, int64_t Q) {
+template <class CharT>
+bool TSearch<CharT>::Repeat(int32_t K, int64_t Q) {
   const TStep& S = FSteps[K];
   if (S.Unit == TUnit::Any) return RepeatAny(K, Q);
   const int64_t From = Q;
@@ -467,8 +694,9 @@ bool TGrepMatcher::Repeat(int32_t K, int64_t Q) {
 // A repetition of any character runs to the end of the text: the rest is tried at every
 // position from Q to L + 1, skipping those where it cannot start. When that failed from
 // some position on, the rest fails at every later one, so the walk stops there.
-bool TGrepMatcher::RepeatAny(int32_t K, int64_t Q) {
-  int64_t& TailFail = FAnyTailFail[K];
+template <class CharT>
+bool TSearch<CharT>::RepeatAny(int32_t K, int64_t Q) {
+  int64_t& TailFail = M.FAnyTailFail[K];
   if (Q >= TailFail) return false;
   const int64_t To = std::min(FL + 1, TailFail - 1);
   for (int64_t P = Q;; ++P) {
@@ -480,45 +708,35 @@ bool TGrepMatcher::RepeatAny(int32_t K, int64_t Q) {
   return false;
 }
 
-bool TGrepMatcher::Search(TRegExp& Tokens, const Char* T, int64_t L, int64_t Start,
-                          int64_t& EndPos) {
-  if (FCount == 0) return false;
-  FTokens = &Tokens;
-  FT = T;
-  FL = L;
-  FTries = 0;
-  // Beyond this many tries the search remembers failures; the memo costs a small part of
-  // the work done by then.
-  FTryBudget = static_cast<uint64_t>(L + 2) / 8;
-  FMemoOn = false;
-  if (FHasAnyLoop) std::fill_n(FAnyTailFail.begin(), FCount, INT64_MAX);
+// A pattern of a single token (not "^"): the first candidate is the match, as the
+// candidate scan stops only where the token's entry test passes.
+template <class CharT>
+bool TSearch<CharT>::RunSingle(int64_t Start, int64_t& EndPos) {
+  const TStep& S = FSteps[0];
+  const int64_t Last = std::max(Start, FL);
+  const bool SetEntry = S.Unit == TUnit::Set && S.Act != taMult0 && S.Act != taOpti;
+  const int64_t P = SetEntry ? FindMember(S, Start, Last) : Candidate(0, Start, Last);
+  if (P > Last) return false;
+  FTokens[0].ValidFrom = static_cast<int32_t>(P);
+  // For a set repetition: the greedy run of members after the one found at P.
+  EndPos = SetEntry && S.Act == taMult1 ? RunOfMembers(S, P + 1) : FinalEnd(S, P);
+  return true;
+}
 
+template <class CharT>
+bool TSearch<CharT>::Run(int64_t Start, int64_t& EndPos) {
+  const int32_t Count = M.FCount;
+  if (Count == 0) return false;
+  if (Count == 1 && FSteps[0].Act != taBol) return RunSingle(Start, EndPos);
+  if (M.FHasAnyLoop) std::fill_n(M.FAnyTailFail.begin(), Count, INT64_MAX);
+  FTries = 0;
+  FMemoOn = false;
   bool Found = false;
-  if (FCount == 1 && FSteps[0].Act != taBol) {
-    // A single token: the first candidate is the match, as the candidate scan stops only
-    // where the token's entry test passes.
-    const int64_t Last = std::max(Start, L);
-    const TStep& S = FSteps[0];
-    const bool SetEntry = S.Unit == TUnit::Set && S.Act != taMult0 && S.Act != taOpti;
-    const int64_t P = SetEntry ? FindMember(S, Start, Last) : Candidate(0, Start, Last);
-    if (P > Last) return false;
-    Tokens[0].ValidFrom = static_cast<int32_t>(P);
-    if (SetEntry && S.Act == taMult1) {
-      // The greedy run of members after the one found at P, as FinalEnd takes it.
-      const Char* Q = T + P;
-      const Char* const E = T + L;
-      while (Q < E && (*Q < 256 ? S.Member[*Q] != 0 : S.HighMember)) ++Q;
-      EndPos = Q - T;
-    } else {
-      EndPos = FinalEnd(S, P);
-    }
-    return true;
-  }
   if (FSteps[0].Act == taBol) {
     Found = Try(0, Start);
   } else {
     // Every start from Start on is tried, the last one at L (or at Start beyond it).
-    const int64_t Last = std::max(Start, L);
+    const int64_t Last = std::max(Start, FL);
     for (int64_t P = Start;; ++P) {
       P = Candidate(0, P, Last);
       if (P > Last) break;
@@ -529,10 +747,85 @@ bool TGrepMatcher::Search(TRegExp& Tokens, const Char* T, int64_t L, int64_t Sta
     }
   }
   // A small memo stays for the next search; a large one is not held on to.
-  if (FMemo.size() > KeptMemoWords) std::vector<uint64_t>().swap(FMemo);
+  if (M.FMemo.size() > KeptMemoWords) std::vector<uint64_t>().swap(M.FMemo);
   if (Found) EndPos = FEnd;
   return Found;
 }
+
+// RunAll for a pattern of a single set, alone or repeated with "+": one pass over the
+// text, each match a member or the run of members from it. A set of a few ranges is
+// tested a block at a time.
+template <class CharT>
+void TSearch<CharT>::AllMembers(int64_t Start, std::vector<TGrepMatch>& Matches) {
+  const TStep& S = FSteps[0];
+  const bool Greedy = S.Act == taMult1;
+#if defined(__SSE2__)
+  const int32_t NRanges = Bytes ? S.NByteRanges : S.NRanges;
+  if (NRanges > 0) {
+    const Char* const Lo = S.RangeLo.data();
+    const Char* const Hi = S.RangeHi.data();
+    switch (NRanges) {
+      case 1:
+        AppendMembers<CharT, 1>(FT, Start, FL, Lo, Hi, Greedy, Matches);
+        break;
+      case 2:
+        AppendMembers<CharT, 2>(FT, Start, FL, Lo, Hi, Greedy, Matches);
+        break;
+      case 3:
+        AppendMembers<CharT, 3>(FT, Start, FL, Lo, Hi, Greedy, Matches);
+        break;
+      default:
+        AppendMembers<CharT, 4>(FT, Start, FL, Lo, Hi, Greedy, Matches);
+        break;
+    }
+    if (!Matches.empty()) FTokens[0].ValidFrom = Matches.back().First;
+    return;
+  }
+#endif
+  for (int64_t P = Start; P <= FL;) {
+    P = FindMember(S, P, FL);
+    if (P > FL) break;
+    const int64_t End = Greedy ? RunOfMembers(S, P + 1) : P;
+    Matches.push_back({static_cast<int32_t>(P), static_cast<int32_t>(End)});
+    P = End + 1;
+  }
+  if (!Matches.empty()) FTokens[0].ValidFrom = Matches.back().First;
+}
+
+template <class CharT>
+void TSearch<CharT>::RunAll(int64_t Start, std::vector<TGrepMatch>& Matches) {
+  const TStep& First = FSteps[0];
+  if (M.FCount == 1 && First.Unit == TUnit::Set && (First.Act == taSet || First.Act == taMult1))
+    return AllMembers(Start, Matches);
+  for (;;) {
+    int64_t End = 0;
+    if (!Run(Start, End)) return;
+    const int64_t First = FTokens[0].ValidFrom;
+    Matches.push_back({static_cast<int32_t>(First), static_cast<int32_t>(End)});
+    // After the match; an empty match (End = First - 1) moves on by one position.
+    Start = std::max({End + 1, First + 1, Start + 1});
+    if (Start > FL) return;
+  }
+}
+
+template <class CharT>
+bool TGrepMatcher::Search(TRegExp& Tokens, const CharT* T, int64_t L, int64_t Start,
+                          int64_t& EndPos) {
+  return TSearch<CharT>(*this, Tokens, T, L).Run(Start, EndPos);
+}
+
+template <class CharT>
+void TGrepMatcher::SearchAll(TRegExp& Tokens, const CharT* T, int64_t L, int64_t Start,
+                             std::vector<TGrepMatch>& Matches) {
+  TSearch<CharT>(*this, Tokens, T, L).RunAll(Start, Matches);
+}
+
+template bool TGrepMatcher::Search(TRegExp&, const Char*, int64_t, int64_t, int64_t&);
+template bool TGrepMatcher::Search(TRegExp&, const unsigned char*, int64_t, int64_t, int64_t&);
+template void TGrepMatcher::SearchAll(TRegExp&, const Char*, int64_t, int64_t,
+                                      std::vector<TGrepMatch>&);
+template void TGrepMatcher::SearchAll(TRegExp&, const unsigned char*, int64_t, int64_t,
+                                      std::vector<TGrepMatch>&);
 
 }  // namespace detail
 
@@ -546,8 +839,9 @@ constexpr int64_t MaxText = INT32_MAX - 1;
 
 }  // namespace
 
-bool TGrep::MatchString(const String& Instring, int32_t& MatchPos) {
-  const int64_t L = std::min(static_cast<int64_t>(Instring.size()), MaxText);
+template <class CharT>
+bool TGrep::MatchText(const CharT* Text, int64_t Length, int32_t& MatchPos) {
+  const int64_t L = std::min(Length, MaxText);
   bool Found = false;
   if (FLengRegExp == 1 && FregExp[0].Action == taMult0) {
     // A lone repetition matches everything without looking at the text.
@@ -558,12 +852,46 @@ bool TGrep::MatchString(const String& Instring, int32_t& MatchPos) {
     }
   } else {
     int64_t End = 0;
-    Found = FMatcher->Search(FregExp, Instring.data(), L, std::max(FSrcStartPos, 1), End);
+    Found = FMatcher->Search(FregExp, Text, L, std::max(FSrcStartPos, 1), End);
     if (Found) FMatchEndPos = static_cast<int32_t>(End);
   }
   FMatchStartPos = FregExp[0].ValidFrom;
   MatchPos = FMatchStartPos;
   return Found;
+}
+
+template <class CharT>
+size_t TGrep::MatchAllText(const CharT* Text, int64_t Length, std::vector<TGrepMatch>& Matches) {
+  Matches.clear();
+  const int64_t L = std::min(Length, MaxText);
+  if (FLengRegExp == 1 && FregExp[0].Action == taMult0) {
+    // The lone repetition's one match covers the text.
+    int32_t First = 0;
+    if (MatchText(Text, L, First)) Matches.push_back({First, FMatchEndPos});
+    return Matches.size();
+  }
+  FMatcher->SearchAll(FregExp, Text, L, std::max(FSrcStartPos, 1), Matches);
+  if (!Matches.empty()) FMatchEndPos = Matches.back().Last;
+  FMatchStartPos = FregExp[0].ValidFrom;
+  return Matches.size();
+}
+
+bool TGrep::MatchString(const String& Instring, int32_t& MatchPos) {
+  return MatchText(Instring.data(), static_cast<int64_t>(Instring.size()), MatchPos);
+}
+
+bool TGrep::MatchLatin1(std::string_view Instring, int32_t& MatchPos) {
+  return MatchText(reinterpret_cast<const unsigned char*>(Instring.data()),
+                   static_cast<int64_t>(Instring.size()), MatchPos);
+}
+
+size_t TGrep::MatchAll(const String& Instring, std::vector<TGrepMatch>& Matches) {
+  return MatchAllText(Instring.data(), static_cast<int64_t>(Instring.size()), Matches);
+}
+
+size_t TGrep::MatchAllLatin1(std::string_view Instring, std::vector<TGrepMatch>& Matches) {
+  return MatchAllText(reinterpret_cast<const unsigned char*>(Instring.data()),
+                      static_cast<int64_t>(Instring.size()), Matches);
 }
 
 }  // namespace KYR_stringl

@@ -32,6 +32,11 @@
 
 namespace KYR_stringl::detail {
 
+// The search runs over 16-bit characters (String) or over bytes, byte b standing for the
+// character with code b; TSearch<CharT> is one search over such a text.
+template <class CharT>
+class TSearch;
+
 class TGrepMatcher {
  public:
   // Rebuilds the steps from the first Count tokens. NegatedSets has bit k set when token
@@ -42,11 +47,22 @@ class TGrepMatcher {
   // Searches T[1..L] from Start (at least 1), writing the ValidFrom of every token whose
   // entry test passes. On success returns true with the position of the last character of
   // the match in EndPos. Raises std::bad_alloc when the memory for a hard search (see
-  // above) is not available.
-  [[nodiscard]] bool Search(TRegExp& Tokens, const Char* T, int64_t L, int64_t Start,
+  // above) is not available. CharT is Char or unsigned char.
+  template <class CharT>
+  [[nodiscard]] bool Search(TRegExp& Tokens, const CharT* T, int64_t L, int64_t Start,
                             int64_t& EndPos);
 
+  // Appends to Matches every match of successive searches: the first from Start, each
+  // next one after the last character of the match before (one position after its start
+  // when it was empty), until that lies beyond L.
+  template <class CharT>
+  void SearchAll(TRegExp& Tokens, const CharT* T, int64_t L, int64_t Start,
+                 std::vector<TGrepMatch>& Matches);
+
  private:
+  template <class CharT>
+  friend class TSearch;
+
   enum class TUnit : uint8_t { Any, Set, Str };
   static constexpr int32_t MaxRanges = 4;
 
@@ -55,6 +71,7 @@ class TGrepMatcher {
     TUnit Unit = TUnit::Str;
     bool HighMember = false;  // characters above 255 belong to the set
     bool Never = false;       // the literal can never match (upper case under IgnoreCase)
+    bool Wide = false;        // the literal holds a character above 255: never in bytes
     int8_t TryRow = -1;       // memo row of failed tries of the token, -1 for none
     int8_t LoopRow = -1;      // memo row of failed repetitions from a position, -1 for none
     Char First1 = 0;          // a text character that can start the literal
@@ -65,47 +82,16 @@ class TGrepMatcher {
     const Char* Str = nullptr;  // the literal's characters (folded with the pattern)
     std::array<uint8_t, 256> Member{};
     // The set as up to MaxRanges ranges of text codes, for the vector scan; NRanges is 0
-    // when the set needs more.
+    // when the set needs more. NByteRanges counts those for byte text, where the codes
+    // above 255 do not occur.
     int32_t NRanges = 0;
+    int32_t NByteRanges = 0;
     std::array<Char, MaxRanges> RangeLo{};
     std::array<Char, MaxRanges> RangeHi{};
   };
 
-  [[nodiscard]] Char Fold(Char C) const {
-    return FFold && C >= u'A' && C <= u'Z' ? Char(C + 32) : C;
-  }
-  [[nodiscard]] bool IsMember(const TStep& S, Char C) const {
-    return C < 256 ? S.Member[C] != 0 : S.HighMember;
-  }
   static void SetRanges(TStep& S);
   void SetMemoRows();
-  [[nodiscard]] bool StrAt(const TStep& S, int64_t Q) const;
-  [[nodiscard]] bool UnitAt(const TStep& S, int64_t Q) const;
-  [[nodiscard]] bool Entry(int32_t K, int64_t P) const;
-  [[nodiscard]] int64_t FinalEnd(const TStep& S, int64_t P) const;
-  // The first position in [From, To] at which token K passes its entry test; To + 1 when
-  // there is none.
-  [[nodiscard]] int64_t Candidate(int32_t K, int64_t From, int64_t To) const;
-  [[nodiscard]] int64_t FindLiteral(const TStep& S, int64_t From, int64_t To) const;
-  [[nodiscard]] int64_t FindMember(const TStep& S, int64_t From, int64_t To) const;
-
-  [[nodiscard]] bool KnownFailed(int32_t K, int64_t P) const;
-  [[nodiscard]] bool Try(int32_t K, int64_t P);
-  [[nodiscard]] bool TryChain(int32_t K, int64_t P);
-  [[nodiscard]] bool Repeat(int32_t K, int64_t Q);
-  [[nodiscard]] bool RepeatAny(int32_t K, int64_t Q);
-  void StartMemo();
-  [[nodiscard]] uint64_t MemoBit(int32_t Row, int64_t P) const {
-    return static_cast<uint64_t>(P) * static_cast<uint64_t>(FMemoRows) + static_cast<uint64_t>(Row);
-  }
-  [[nodiscard]] bool Failed(int32_t Row, int64_t P) const {
-    const uint64_t Bit = MemoBit(Row, P);
-    return (FMemo[Bit / 64] >> (Bit % 64)) & 1;
-  }
-  void SetFailed(int32_t Row, int64_t P) {
-    const uint64_t Bit = MemoBit(Row, P);
-    FMemo[Bit / 64] |= uint64_t{1} << (Bit % 64);
-  }
 
   std::array<TStep, 64> FSteps{};
   int32_t FCount = 0;
@@ -113,18 +99,11 @@ class TGrepMatcher {
   bool FFold = false;
   bool FHasAnyLoop = false;
 
-  // State of the running search.
-  TRegExp* FTokens = nullptr;
-  const Char* FT = nullptr;
-  int64_t FL = 0;
-  int64_t FEnd = 0;
+  // Working memory of the searches, kept between them.
   // Per repetition of any character: the rest fails at every position from here on.
   std::array<int64_t, 64> FAnyTailFail{};
-  uint64_t FTries = 0;
-  uint64_t FTryBudget = 0;
-  bool FMemoOn = false;
   // Failed tries, one bit per memo row and position, position-major so that the rows of
-  // neighbouring tokens share cache lines; reused between searches.
+  // neighbouring tokens share cache lines.
   std::vector<uint64_t> FMemo;
 };
 

@@ -397,11 +397,63 @@ void ExpectSameAs(TGrep& G, const String& Text, int32_t Start) {
                             std::to_string(Text.size()) + ") from " + std::to_string(Start) +
                             (G.IgnoreCase() ? " (ignore case)" : "");
   ASSERT_EQ(Found, RefFound) << Where;
+  if (Found) {
+    ASSERT_EQ(Pos, RefStart) << Where;
+    ASSERT_EQ(G.MatchEndPos(), RefEnd) << Where;
+    for (int32_t K = 1; K <= G.NrOfRegExpTokens(); ++K)
+      ASSERT_EQ(G.RegExpToken(K).ValidFrom, Ref.Valid()[K - 1]) << Where << " token " << K;
+  }
+
+  // The same text as bytes, where it has no character above 255, gives the same search.
+  std::string Bytes;
+  for (const Char C : Text) {
+    if (C > 255) return;
+    Bytes.push_back(static_cast<char>(C));
+  }
+  const int32_t EndBefore = G.MatchEndPos();
+  Pos = 0;
+  ASSERT_EQ(G.MatchLatin1(Bytes, Pos), Found) << Where << " (bytes)";
+  ASSERT_EQ(G.MatchEndPos(), EndBefore) << Where << " (bytes)";
   if (!Found) return;
-  ASSERT_EQ(Pos, RefStart) << Where;
-  ASSERT_EQ(G.MatchEndPos(), RefEnd) << Where;
+  ASSERT_EQ(Pos, RefStart) << Where << " (bytes)";
   for (int32_t K = 1; K <= G.NrOfRegExpTokens(); ++K)
-    ASSERT_EQ(G.RegExpToken(K).ValidFrom, Ref.Valid()[K - 1]) << Where << " token " << K;
+    ASSERT_EQ(G.RegExpToken(K).ValidFrom, Ref.Valid()[K - 1]) << Where << " (bytes) token " << K;
+}
+
+// MatchAll finds what MatchString finds from SearchStartPos, and again after each match,
+// in the text and in its bytes.
+void ExpectAllAsRepeatedSearches(TGrep& G, const String& Text, int32_t Start) {
+  std::vector<TGrepMatch> Expected;
+  const int32_t Length = static_cast<int32_t>(Text.size());
+  for (int32_t From = std::max(Start, 1);;) {
+    G.SetSearchStartPos(From);
+    int32_t First = 0;
+    if (!G.MatchString(Text, First)) break;
+    Expected.push_back({First, G.MatchEndPos()});
+    From = std::max({G.MatchEndPos() + 1, First + 1, From + 1});
+    if (From > Length) break;
+  }
+  const std::string Where =
+      U8(G.RegExp()) + " in \"" + U8(Text) + "\" from " + std::to_string(Start);
+  auto Same = [&](const std::vector<TGrepMatch>& Got) {
+    ASSERT_EQ(Got.size(), Expected.size()) << Where;
+    for (size_t I = 0; I < Got.size(); ++I) {
+      EXPECT_EQ(Got[I].First, Expected[I].First) << Where << " match " << I;
+      EXPECT_EQ(Got[I].Last, Expected[I].Last) << Where << " match " << I;
+    }
+  };
+  G.SetSearchStartPos(Start);
+  std::vector<TGrepMatch> Got{{99, 99}};  // cleared first
+  EXPECT_EQ(G.MatchAll(Text, Got), Expected.size());
+  Same(Got);
+  EXPECT_EQ(G.SearchStartPos(), Start) << Where;
+  std::string Bytes;
+  for (const Char C : Text) {
+    if (C > 255) return;
+    Bytes.push_back(static_cast<char>(C));
+  }
+  EXPECT_EQ(G.MatchAllLatin1(Bytes, Got), Expected.size());
+  Same(Got);
 }
 
 void ExpectSameAsReference(TGrep& G, const String& Text, int32_t Start) {
@@ -437,9 +489,63 @@ TEST(GrepMatch, AgreesWithBothModelsOnRandomPatterns) {
       const int32_t Start = static_cast<int32_t>(Rng() % (Len + 3)) - 1;
       ExpectSameAsReference(G, Text, Start);
       ExpectSameAs<TableMatcher>(G, Text, Start);
+      ExpectAllAsRepeatedSearches(G, Text, Start);
       if (HasFatalFailure()) return;
     }
   }
+}
+
+TEST(GrepMatchAll, ListsEveryMatchOfALine) {
+  struct Case {
+    const char16_t* Pattern;
+    const char16_t* Text;
+    int32_t Start;
+    std::vector<std::pair<int32_t, int32_t>> Matches;
+  };
+  const Case Cases[] = {
+      {u"[0-9]+", u"a1 22 333", 1, {{2, 2}, {4, 5}, {7, 9}}},
+      {u"[0-9]+", u"a1 22 333", 3, {{4, 5}, {7, 9}}},
+      {u"[0-9]+", u"none", 1, {}},
+      // Runs across the blocks the set is tested in, and up to the end of the text.
+      {u"[a-c]+",
+       u"xaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaby ccccccccccccccccc",
+       1,
+       {{2, 50}, {53, 69}}},
+      {u"[^ ]", u"a b", 1, {{1, 1}, {3, 3}}},
+      // Empty matches move on by one position; none is reported after the last character.
+      {u"x?", u"ab", 1, {{1, 0}, {2, 1}}},
+      {u"x?", u"", 1, {{1, 0}}},
+      {u"c$", u"abcc", 1, {{4, 4}}},
+      {u"^a", u"aaa", 1, {{1, 1}}},
+      // Inside a pattern a repetition is lazy; at its end it is greedy.
+      {u"a.*b", u"ab ab", 1, {{1, 2}, {4, 5}}},
+      {u"a.*", u"ab ab", 1, {{1, 5}}},
+      // A character above 255 in the pattern.
+      {u"\u20AC+", u"1\u20AC\u20AC 2\u20AC", 1, {{2, 3}, {6, 6}}},
+  };
+  for (const Case& C : Cases) {
+    Grep G(C.Pattern);
+    G.SetSearchStartPos(C.Start);
+    std::vector<TGrepMatch> Got;
+    G.MatchAll(C.Text, Got);
+    std::vector<std::pair<int32_t, int32_t>> Pairs;
+    for (const TGrepMatch& M : Got) Pairs.emplace_back(M.First, M.Last);
+    EXPECT_EQ(Pairs, C.Matches) << U8(C.Pattern) << " in " << U8(C.Text);
+    ExpectAllAsRepeatedSearches(G, C.Text, C.Start);
+  }
+}
+
+TEST(GrepMatchAll, BytesAboveAsciiAreLatin1Characters) {
+  // Byte 0xE9 is é: a member of [^a-z] and of [\#E0-\#FF], and never the euro sign.
+  Grep Accents(u"[\\#E0-\\#FF]+");
+  std::vector<TGrepMatch> Got;
+  EXPECT_EQ(Accents.MatchAllLatin1("caf\xE9 \xE9t\xE9", Got), 3u);
+  Grep Euro(u"\u20AC");
+  int32_t Pos = 0;
+  EXPECT_FALSE(Euro.MatchLatin1("\xAC \x80 \x20\xAC", Pos));
+  Grep NotLetter(u"[^a-z]", true);
+  ASSERT_TRUE(NotLetter.MatchLatin1("abc\xE9", Pos));
+  EXPECT_EQ(Pos, 4);
 }
 
 TEST(GrepRequiredLiteral, NamesTheLongestLiteralEveryMatchHolds) {

@@ -3,10 +3,11 @@
 // Each input is read whole. When the pattern holds a literal that every matching line
 // must contain, the whole input is searched for that literal first (case-blind under
 // -i, without a folded copy) and only the lines holding it are tried; otherwise every
-// line is. A line is widened (ASCII) or decoded
-// into one reused string and searched by TGrep itself.
+// line is. TGrep lists all matches of a line in one call: over the line's bytes when
+// they are ASCII, else over the line decoded into one reused string.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,14 +22,23 @@ namespace {
 using namespace KYR_runtime;
 using KYR_stringl::TGrep;
 
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Writes V (at least 0) in decimal, two digits a step; most numbers written are short.
-// The digits are made backwards in a buffer and copied as one fixed-size block, so P
-// needs room for 24 bytes; those beyond the number are overwritten later.
+// The digits of long numbers are made backwards in a buffer and copied as one fixed-size
+// block, so P needs room for 24 bytes; those beyond the number are overwritten later.
 char* WriteNumber(char* P, int64_t V) {
-  static constexpr char Pairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
+  if (V < 10) {
+    *P = static_cast<char>('0' + V);
+    return P + 1;
+  }
+  if (V < 100) {
+    std::memcpy(P, DigitPairs + 2 * V, 2);
+    return P + 2;
+  }
   constexpr size_t Room = 24;
   char Buf[2 * Room];
   char* const End = Buf + Room;
@@ -36,38 +46,16 @@ char* WriteNumber(char* P, int64_t V) {
   auto U = static_cast<uint64_t>(V);
   for (; U >= 100; U /= 100) {
     B -= 2;
-    B[0] = Pairs[(U % 100) * 2];
-    B[1] = Pairs[(U % 100) * 2 + 1];
+    std::memcpy(B, DigitPairs + (U % 100) * 2, 2);
   }
   if (U >= 10) {
     B -= 2;
-    B[0] = Pairs[U * 2];
-    B[1] = Pairs[U * 2 + 1];
+    std::memcpy(B, DigitPairs + U * 2, 2);
   } else {
     *--B = static_cast<char>('0' + U);
   }
   std::memcpy(P, B, Room);
   return P + (End - B);
-}
-
-// Widens the ASCII bytes [P, P + N) into Out (sized N already), sixteen at a time.
-void WidenAscii(const char* P, size_t N, Char* Out) {
-  size_t I = 0;
-#if defined(__SSE2__)
-  const __m128i Zero = _mm_setzero_si128();
-  auto Widen16 = [&](size_t At) {
-    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + At));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + At), _mm_unpacklo_epi8(X, Zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + At + 8), _mm_unpackhi_epi8(X, Zero));
-  };
-  for (; I + 16 <= N; I += 16) Widen16(I);
-  // The rest as the last sixteen bytes, overlapping what is done already.
-  if (I < N && N >= 16) {
-    Widen16(N - 16);
-    return;
-  }
-#endif
-  for (; I < N; ++I) Out[I] = static_cast<unsigned char>(P[I]);
 }
 
 // The number of bytes C in [P, P + N), sixteen at a time.
@@ -91,48 +79,22 @@ int64_t CountByte(const char* P, size_t N, char C) {
   return Count;
 }
 
-// Writes every match in Line as "start-end", joined by ",", into Out from Used on and
-// returns the new end; each search begins after the previous match (an empty match ends
-// before its start).
-size_t MatchPositions(TGrep& G, const String& Line, std::string& Out, size_t Used) {
-  const int64_t Length = static_cast<int64_t>(Line.size());
-  int32_t Start = 1;
-  for (;;) {
-    G.SetSearchStartPos(Start);
-    int32_t First = 0;
-    if (!G.MatchString(Line, First)) return Used;
-    const int32_t Last = G.MatchEndPos();
-    // Room for ",", a position, "-" and WriteNumber's 24 bytes.
-    if (Out.size() < Used + 48) Out.resize(2 * (Used + 48));
-    char* const Begin = Out.data() + Used;
-    char* P = Begin;
-    if (Used > 0) *P++ = ',';
-    P = WriteNumber(P, First);
+// Writes the matches as "start-end", joined by ",", into Out from Used on and returns
+// the new end.
+size_t WriteMatches(const std::vector<KYR_stringl::TGrepMatch>& Matches, std::string& Out,
+                    size_t Used) {
+  // Room for ",", two positions of WriteNumber's 24 bytes and "-" per match.
+  const size_t Need = Used + 50 * Matches.size();
+  if (Out.size() < Need) Out.resize(2 * Need);
+  char* const Begin = Out.data() + Used;
+  char* P = Begin;
+  for (const KYR_stringl::TGrepMatch& M : Matches) {
+    if (P != Begin) *P++ = ',';
+    P = WriteNumber(P, M.First);
     *P++ = '-';
-    P = WriteNumber(P, Last);
-    Used += static_cast<size_t>(P - Begin);
-    Start = std::max({Last + 1, First + 1, Start + 1});
-    if (Start > Length) return Used;
+    P = WriteNumber(P, M.Last);
   }
-}
-
-bool IsAscii(const char* P, size_t N) {
-  constexpr uint64_t High = 0x8080808080808080ull;
-  size_t I = 0;
-  for (; I + 8 <= N; I += 8) {
-    uint64_t W;
-    std::memcpy(&W, P + I, 8);
-    if (W & High) return false;
-  }
-  if (I < N && N >= 8) {
-    // The rest as the last eight bytes, overlapping what is checked already.
-    uint64_t W;
-    std::memcpy(&W, P + N - 8, 8);
-    return (W & High) == 0;
-  }
-  for (; I < N; ++I)
-    if (static_cast<unsigned char>(P[I]) >= 0x80) return false;
-  return true;
+  return Used + static_cast<size_t>(P - Begin);
 }
 
 // The bytes a literal has in the input's encoding. Empty when it cannot serve as a
@@ -220,20 +182,24 @@ struct GrepSetup {
 int64_t GrepInput(GrepSetup& S, const std::string& Path) {
   const InputBytes In(Path);
   const std::string_view Text = In.View();
-  const TextEncoding Enc = ChooseEncoding(S.EncodingOption, Text);
+  // ASCII is valid UTF-8: no second look at an ASCII input to choose its encoding.
+  const bool AllAscii = IsAscii(Text);
+  const TextEncoding Enc = ChooseEncoding(S.EncodingOption, AllAscii ? std::string_view() : Text);
   bool Impossible = false;
   const std::string Needle = EncodeLiteral(S.G.RequiredLiteral(), Enc, Impossible);
   if (Impossible) return 0;
   // Chosen by content, UTF-8 means every line is valid UTF-8 and is printed as it is.
-  const bool AllUtf8 = Enc == TextEncoding::Utf8 && (S.EncodingOption.empty() || IsValidUtf8(Text));
+  const bool AllUtf8 =
+      Enc == TextEncoding::Utf8 && (AllAscii || S.EncodingOption.empty() || IsValidUtf8(Text));
   const bool Blind = S.G.IgnoreCase();
 
   const size_t Size = Text.size();
   const LineBreaks Breaks(Text.data(), Size);
   const std::string Prefix = In.Name() + ":";
   Progress Bar("grep", static_cast<int64_t>(Size));
-  std::string Where;  // the match positions of the line, reused
-  String Chars;       // the line being searched, reused from line to line
+  std::vector<KYR_stringl::TGrepMatch> Found;  // the matches of the line, reused
+  std::string Where;                           // and their positions as text
+  String Chars;  // a line that is not ASCII, decoded, reused from line to line
   int64_t Matches = 0, LineNo = 1;
   size_t Pos = 0, Counted = 0, Shown = 0;
   while (Pos < Size) {
@@ -251,20 +217,20 @@ int64_t GrepInput(GrepSetup& S, const std::string& Path) {
     Pos = Breaks.NextLine(End);
 
     const std::string_view Line = Text.substr(Start, End - Start);
-    const bool Ascii = IsAscii(Line.data(), Line.size());
+    // ASCII bytes are the characters themselves, searched as they are.
+    const bool Ascii = AllAscii || IsAscii(Line);
     if (Ascii) {
-      // Widened in place: assign() from a byte range would build a temporary string.
-      Chars.resize(Line.size());
-      WidenAscii(Line.data(), Line.size(), Chars.data());
+      S.G.MatchAllLatin1(Line, Found);
     } else {
       Chars = DecodeText(Line, Enc);
+      S.G.MatchAll(Chars, Found);
     }
-    const size_t WhereSize = MatchPositions(S.G, Chars, Where, 0);
     if (Pos - Shown > (1u << 20)) {
       Bar.Update(static_cast<int64_t>(Pos));
       Shown = Pos;
     }
-    if (WhereSize == 0) continue;
+    if (Found.empty()) continue;
+    const size_t WhereSize = WriteMatches(Found, Where, 0);
     ++Matches;
     const bool Plain = Ascii || (Enc == TextEncoding::Utf8 && (AllUtf8 || IsValidUtf8(Line)));
     std::string Converted;

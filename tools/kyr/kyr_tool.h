@@ -220,6 +220,12 @@ void ReportError(std::string_view Command, std::string_view Message);
 
 enum class TextEncoding { Utf8, Cp1252 };
 
+// The number of bytes below 0x80 that Bytes start with.
+[[nodiscard]] size_t AsciiPrefix(std::string_view Bytes);
+// True when Bytes are all ASCII.
+[[nodiscard]] inline bool IsAscii(std::string_view Bytes) {
+  return AsciiPrefix(Bytes) == Bytes.size();
+}
 // True when Bytes are well-formed UTF-8 (no overlong forms, surrogates or values above
 // U+10FFFF).
 [[nodiscard]] bool IsValidUtf8(std::string_view Bytes);

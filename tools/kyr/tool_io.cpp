@@ -5,6 +5,10 @@
 #include <cstring>
 #include <iostream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kyr_tool.h"
 
 namespace kyr_tool {
@@ -96,18 +100,27 @@ void ReportError(std::string_view Command, std::string_view Message) {
 
 // --- Encodings ----------------------------------------------------------------------
 
+size_t AsciiPrefix(std::string_view Bytes) {
+  const char* const P = Bytes.data();
+  const size_t N = Bytes.size();
+  size_t I = 0;
+#if defined(__SSE2__)
+  // The high bits of sixteen bytes at a time.
+  for (; I + 16 <= N; I += 16) {
+    const int High = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I)));
+    if (High != 0) return I + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(High)));
+  }
+#endif
+  while (I < N && static_cast<unsigned char>(P[I]) < 0x80) ++I;
+  return I;
+}
+
 bool IsValidUtf8(std::string_view Bytes) {
   const auto* P = reinterpret_cast<const unsigned char*>(Bytes.data());
   const size_t N = Bytes.size();
   size_t I = 0;
   while (I < N) {
-    // ASCII runs go eight bytes at a time.
-    while (I + 8 <= N) {
-      uint64_t W;
-      std::memcpy(&W, P + I, 8);
-      if (W & 0x8080808080808080ull) break;
-      I += 8;
-    }
+    I += AsciiPrefix(Bytes.substr(I));
     if (I >= N) break;
     if (P[I] < 0x80) {
       ++I;
@@ -132,9 +145,7 @@ String DecodeText(std::string_view Bytes, TextEncoding Enc) {
 }
 
 void AppendAsUtf8(std::string& Out, std::string_view Bytes, TextEncoding Enc) {
-  const bool Ascii = std::all_of(Bytes.begin(), Bytes.end(),
-                                 [](char C) { return static_cast<unsigned char>(C) < 0x80; });
-  if (Ascii || (Enc == TextEncoding::Utf8 && IsValidUtf8(Bytes))) {
+  if (IsAscii(Bytes) || (Enc == TextEncoding::Utf8 && IsValidUtf8(Bytes))) {
     Out.append(Bytes);
     return;
   }
