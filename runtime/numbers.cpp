@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <string>
 
@@ -304,9 +303,7 @@ double Random() {
 }
 
 void Randomize() {
-  timespec T{};
-  clock_gettime(CLOCK_REALTIME, &T);
-  RandSeed = static_cast<uint32_t>(T.tv_sec * 1000 + T.tv_nsec / 1000000);
+  RandSeed = static_cast<uint32_t>(detail::sys::WallClockMilliseconds());
 }
 
 }  // namespace KYR_runtime

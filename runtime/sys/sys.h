@@ -340,6 +340,8 @@ void DropPages(const void* Begin, size_t Bytes);
 [[nodiscard]] int32_t ProcessorCount();
 // The monotonic clock, in nanoseconds since an arbitrary start; never goes back.
 [[nodiscard]] int64_t MonotonicNanoseconds();
+// The wall clock, in milliseconds since 1970-01-01 UTC.
+[[nodiscard]] int64_t WallClockMilliseconds();
 
 // The scheduling of one thread: its policy (SCHED_OTHER, SCHED_FIFO, ...) with the
 // real-time priority, and its nice value.

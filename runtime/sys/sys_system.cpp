@@ -74,6 +74,12 @@ int64_t MonotonicNanoseconds() {
   return static_cast<int64_t>(T.tv_sec) * 1'000'000'000 + T.tv_nsec;
 }
 
+int64_t WallClockMilliseconds() {
+  struct timespec T;
+  ::clock_gettime(CLOCK_REALTIME, &T);
+  return static_cast<int64_t>(T.tv_sec) * 1000 + T.tv_nsec / 1'000'000;
+}
+
 // --- Scheduling ----------------------------------------------------------------------------
 
 namespace {
