@@ -65,7 +65,7 @@ bool ReadIntegerLine(TextFile& F, int32_t& Value) {
     Read(F, Value);
     if (IOResult() != 0) return false;
   }
-  (void)ReadLn(F);
+  SkipLn(F);
   return true;
 }
 

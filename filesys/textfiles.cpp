@@ -42,9 +42,8 @@ void OpenForAppending(TextFile& F, const String& FileName) {
 int32_t CountLines(TextFile& F) {
   Reset(F);
   int64_t Count = 0;
-  String Line;
   while (!Eof(F)) {
-    ReadLn(F, Line);
+    SkipLn(F);
     ++Count;
   }
   Reset(F);

@@ -121,12 +121,15 @@ void Erase(TextFile& F);
 // end of the file the result is empty and no error.
 String ReadLn(TextFile& F);
 void ReadLn(TextFile& F, String& S);
+// Moves to the next line, as ReadLn does, without keeping the rest of the current line:
+// the memory it takes does not grow with the line's length.
+void SkipLn(TextFile& F);
 // One character, line-break characters included; U+001A at the end of the file.
 Char ReadChar(TextFile& F);
 void Read(TextFile& F, Char& C);
 // Skips blanks, tabs and line breaks, converts the following run of non-blank
-// characters; anything that is no integer raises error 106. At the end of the file,
-// where no number follows, it is error 100 (read beyond the end) and Value is 0.
+// characters; anything that is no integer (a run of any length) raises error 106. At the end of the
+// file, where no number follows, it is error 100 (read beyond the end) and Value is 0.
 void Read(TextFile& F, int32_t& Value);
 void Write(TextFile& F, const String& S);
 void WriteLn(TextFile& F, const String& S);

@@ -305,6 +305,20 @@ void ReadLn(TextFile& F, String& Line) {
   Line = AnsiToString(Bytes);
 }
 
+void SkipLn(TextFile& F) {
+  auto* S = Input(F);
+  if (S == nullptr) return;
+  while (S->Fill()) {
+    const char* Begin = S->Buffer.data() + S->BufPos;
+    const char* End = S->Buffer.data() + S->BufEnd;
+    const char* P = Begin;
+    while (P != End && !IsLineBreak(*P)) ++P;
+    S->BufPos += static_cast<size_t>(P - Begin);
+    if (P != End) break;
+  }
+  SkipLineBreak(*S);
+}
+
 Char ReadChar(TextFile& F) {
   auto* S = Input(F);
   if (S == nullptr || S->AtEnd()) return u'\x1A';
@@ -326,8 +340,18 @@ void Read(TextFile& F, int32_t& Value) {
     IOFail(ioDiskReadError, S->Name);
     return;
   }
+  // No integer is longer than this: the rest of a longer run is read but not kept, so a
+  // file of one endless run does not fill the memory.
+  constexpr size_t LongestNumber = 64;
   std::string Token;
-  while (S->Fill() && !IsSeparator(S->Buffer[S->BufPos])) Token += S->Buffer[S->BufPos++];
+  while (S->Fill() && !IsSeparator(S->Buffer[S->BufPos])) {
+    if (Token.size() <= LongestNumber) Token += S->Buffer[S->BufPos];
+    ++S->BufPos;
+  }
+  if (Token.size() > LongestNumber) {
+    IOFail(ioInvalidNumericFormat, S->Name);
+    return;
+  }
   int32_t Code = 0;
   int32_t Number = 0;
   Val(AnsiToString(Token), Number, Code);

@@ -86,6 +86,17 @@ TEST(TextFile, ReadLnAcceptsEveryLineBreak) {
   for (const Case& C : Cases) {
     T.Write("l.txt", C.Bytes);
     EXPECT_EQ(ReadAllLines(T.FileS("l.txt")), C.Lines) << C.Bytes.substr(0, 20);
+    // SkipLn passes the same lines, and ReadLn goes on after the first one.
+    TextFile F;
+    AssignFile(F, T.FileS("l.txt"));
+    Reset(F);
+    size_t Skipped = 0;
+    for (; !Eof(F); ++Skipped) SkipLn(F);
+    EXPECT_EQ(Skipped, C.Lines.size()) << C.Bytes.substr(0, 20);
+    Reset(F);
+    SkipLn(F);
+    EXPECT_EQ(ReadLn(F), C.Lines.size() > 1 ? C.Lines[1] : String()) << C.Bytes.substr(0, 20);
+    CloseFile(F);
   }
   // A CR LF split across the buffer boundary is still one line break.
   std::string Split(65535, 'z');
@@ -139,6 +150,15 @@ TEST(TextFile, ReadInteger) {
     Reset(F);
     EXPECT_EQ(RaisedCode([&] { Read(F, V); }), C.Code) << C.Bytes;
   }
+
+  // A run far longer than any number is read to its end and refused; reading goes on
+  // after it.
+  T.Write("run.txt", std::string(1 << 20, '7') + " 5");
+  AssignFile(F, T.FileS("run.txt"));
+  Reset(F);
+  EXPECT_EQ(RaisedCode([&] { Read(F, V); }), ioInvalidNumericFormat);
+  Read(F, V);
+  EXPECT_EQ(V, 5);
 }
 
 TEST(TextFile, AppendNeedsAnExistingFile) {

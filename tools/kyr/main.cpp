@@ -1,6 +1,7 @@
 // kyr: puts the library's functions to work from a shell.
 #include <cstdio>
 #include <iostream>
+#include <new>
 
 #include "kyr_tool.h"
 
@@ -94,6 +95,8 @@ int RunCommand(const std::string& Name, const Command& C, const Args& Rest) {
   } catch (const UsageError& E) {
     ReportError(Name, E.what());
     std::cerr << "usage: kyr " << C.Usage << "\n";
+  } catch (const std::bad_alloc&) {
+    ReportError(Name, "out of memory");
   } catch (const std::exception& E) {
     ReportError(Name, E.what());
   }
