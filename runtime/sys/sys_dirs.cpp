@@ -48,14 +48,9 @@ bool IsHiddenName(const String& Name) {
 // fstatat through the fault plan, EINTR retried: 0 or -errno.
 int StatAt(int DirFd, const std::string& Path, bool Follow, struct stat& St) {
   if (Path.find('\0') != std::string::npos) return -EILSEQ;
-  for (;;) {
-    if (int Err = InjectedFault(TSysOp::Stat); Err != 0) {
-      if (Err == EINTR) continue;
-      return -Err;
-    }
-    if (::fstatat(DirFd, Path.c_str(), &St, Follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0) return 0;
-    if (errno != EINTR) return -errno;
-  }
+  return static_cast<int>(Retry(TSysOp::Stat, nullptr, [&] {
+    return ::fstatat(DirFd, Path.c_str(), &St, Follow ? 0 : AT_SYMLINK_NOFOLLOW);
+  }));
 }
 
 int StatEntryAt(int DirFd, const std::string& Path, const String& Name, TEntryInfo& Info) {
@@ -87,20 +82,11 @@ int StatEntryAt(int DirFd, const std::string& Path, const String& Name, TEntryIn
   return 0;
 }
 
-// Runs Call (a call returning -1 with errno on failure) until it is not interrupted; the
-// fault plan decides each attempt first. The call's result or -errno.
+// Retry for a call on the entry Name: a name with a NUL byte is -EILSEQ.
 template <class F>
 int RetryAt(TSysOp Op, const std::string& Name, F Call) {
   if (Name.find('\0') != std::string::npos) return -EILSEQ;
-  for (;;) {
-    if (int Err = InjectedFault(Op); Err != 0) {
-      if (Err == EINTR) continue;
-      return -Err;
-    }
-    const int Rc = Call();
-    if (Rc >= 0) return Rc;
-    if (errno != EINTR) return -errno;
-  }
+  return static_cast<int>(Retry(Op, nullptr, Call));
 }
 
 }  // namespace
@@ -169,21 +155,6 @@ int OpenDirNoFollow(int DirFd, const std::string& Name) {
   return RetryAt(TSysOp::OpenDir, Name, [&] {
     return ::openat(DirFd, Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   });
-}
-
-int FStatAt(int DirFd, const std::string& Name, bool NoFollow, TFileStatus& St) {
-  struct stat Raw;
-  if (int Rc = StatAt(DirFd, Name, !NoFollow, Raw); Rc != 0) return Rc;
-  St.Kind = KindOfEntry(IFTODT(Raw.st_mode));
-  St.Mode = Raw.st_mode & 07777;
-  St.Size = Raw.st_size;
-  St.MTime = Raw.st_mtime;
-  St.Uid = Raw.st_uid;
-  St.Gid = Raw.st_gid;
-  St.Links = Raw.st_nlink;
-  St.Device = Raw.st_dev;
-  St.Inode = Raw.st_ino;
-  return 0;
 }
 
 int UnlinkAt(int DirFd, const std::string& Name, uint32_t Flags) {

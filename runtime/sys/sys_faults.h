@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -93,6 +94,21 @@ inline int InjectedFault(TSysOp Op, int64_t* Count = nullptr) {
   if (Plan == nullptr) [[likely]]
     return 0;
   return Plan->Decide(Op, Count);
+}
+
+// For the layer: runs Call (a system call returning -1 with errno on failure) until it
+// is not interrupted, the plan deciding each attempt first. The call's result or -errno.
+template <class F>
+int64_t Retry(TSysOp Op, int64_t* Count, F Call) {
+  for (;;) {
+    if (int Err = InjectedFault(Op, Count); Err != 0) {
+      if (Err == EINTR) continue;
+      return -Err;
+    }
+    const int64_t Result = Call();
+    if (Result >= 0) return Result;
+    if (errno != EINTR) return -errno;
+  }
 }
 
 }  // namespace KYR_runtime::detail::sys

@@ -27,21 +27,6 @@ bool BadPath(const std::string& Path) {
   return Path.find('\0') != std::string::npos;
 }
 
-// Runs Call until it is not interrupted; the fault plan decides each attempt first.
-// Returns the call's result or -errno.
-template <class F>
-int64_t Retry(TSysOp Op, int64_t* Count, F Call) {
-  for (;;) {
-    if (int Err = InjectedFault(Op, Count); Err != 0) {
-      if (Err == EINTR) continue;
-      return -Err;
-    }
-    int64_t Result = Call();
-    if (Result >= 0) return Result;
-    if (errno != EINTR) return -errno;
-  }
-}
-
 // As Retry, for calls the fault plan does not act on.
 template <class F>
 int Restart(F Call) {
@@ -260,6 +245,12 @@ int LStat(const std::string& Path, TFileStatus& St) {
 
 int FStat(int Fd, TFileStatus& St) {
   return StatWith(St, nullptr, [&](struct stat& Raw) { return ::fstat(Fd, &Raw); });
+}
+
+int FStatAt(int DirFd, const std::string& Name, bool NoFollow, TFileStatus& St) {
+  const int Flags = NoFollow ? AT_SYMLINK_NOFOLLOW : 0;
+  return StatWith(St, &Name,
+                  [&](struct stat& Raw) { return ::fstatat(DirFd, Name.c_str(), &Raw, Flags); });
 }
 
 bool IsReadOnlyFile(const TFileStatus& St) {

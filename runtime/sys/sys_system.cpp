@@ -46,14 +46,8 @@ bool EnvironmentValue(const char* Name, std::string& Value) {
 int64_t FreeBytes(const std::string& Path) {
   if (Path.find('\0') != std::string::npos) return -EILSEQ;
   struct statvfs Info;
-  for (;;) {
-    if (int Err = InjectedFault(TSysOp::Stat); Err != 0) {
-      if (Err == EINTR) continue;
-      return -Err;
-    }
-    if (::statvfs(Path.c_str(), &Info) == 0) break;
-    if (errno != EINTR) return -errno;
-  }
+  const int64_t Rc = Retry(TSysOp::Stat, nullptr, [&] { return ::statvfs(Path.c_str(), &Info); });
+  if (Rc < 0) return Rc;
   constexpr uint64_t Max = std::numeric_limits<int64_t>::max();
   const uint64_t Blocks = Info.f_bavail;
   const uint64_t Size = Info.f_frsize != 0 ? Info.f_frsize : Info.f_bsize;
