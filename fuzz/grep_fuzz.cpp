@@ -65,17 +65,7 @@ void CheckBytes(TGrep& G, std::string_view Bytes, bool Found, int32_t Pos) {
 // MatchAll lists what MatchString finds from SearchStartPos and after each match.
 void CheckAll(TGrep& G, const String& Text, std::string_view Bytes, bool Narrow) {
   const int32_t Start = G.SearchStartPos();
-  std::vector<TGrepMatch> Expected;
-  const int32_t Length = static_cast<int32_t>(Text.size());
-  for (int32_t From = std::max(Start, 1);;) {
-    G.SetSearchStartPos(From);
-    int32_t First = 0;
-    if (!G.MatchString(Text, First)) break;
-    Expected.push_back({First, G.MatchEndPos()});
-    From = std::max({G.MatchEndPos() + 1, First + 1, From + 1});
-    if (From > Length) break;
-  }
-  G.SetSearchStartPos(Start);
+  const std::vector<TGrepMatch> Expected = grep_test::RepeatedSearches(G, Text, Start);
   auto Same = [&](const std::vector<TGrepMatch>& Got) {
     Check(Got.size() == Expected.size());
     for (size_t I = 0; I < Got.size(); ++I)

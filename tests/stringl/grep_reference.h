@@ -273,4 +273,22 @@ class TableMatcher : public TokenRules {
   std::vector<char> FBeyond;           // [token], for every position beyond L + 1
 };
 
+// The matches of MatchString from Start on, each next search beginning after the match
+// before (one position after an empty one) while that lies within the text: what
+// MatchAll must list. SearchStartPos is left at Start.
+inline std::vector<TGrepMatch> RepeatedSearches(TGrep& G, const String& Text, int32_t Start) {
+  std::vector<TGrepMatch> Matches;
+  const int32_t Length = static_cast<int32_t>(Text.size());
+  for (int32_t From = std::max(Start, 1);;) {
+    G.SetSearchStartPos(From);
+    int32_t First = 0;
+    if (!G.MatchString(Text, First)) break;
+    Matches.push_back({First, G.MatchEndPos()});
+    From = std::max({G.MatchEndPos() + 1, First + 1, From + 1});
+    if (From > Length) break;
+  }
+  G.SetSearchStartPos(Start);
+  return Matches;
+}
+
 }  // namespace grep_test

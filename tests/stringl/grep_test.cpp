@@ -382,6 +382,16 @@ TEST(GrepPrint, WritesTokensAndErrorState) {
 
 // --- Cross-check against direct transcriptions of the matching rules --------------------
 
+// Text as one byte a character; false when it holds a character above 255.
+bool AsBytes(const String& Text, std::string& Bytes) {
+  Bytes.clear();
+  for (const Char C : Text) {
+    if (C > 255) return false;
+    Bytes.push_back(static_cast<char>(C));
+  }
+  return true;
+}
+
 // The search of G in Text from Start gives the same result, positions and ValidFrom of
 // every token as the model (ReferenceMatcher or TableMatcher).
 template <typename Model>
@@ -406,10 +416,7 @@ void ExpectSameAs(TGrep& G, const String& Text, int32_t Start) {
 
   // The same text as bytes, where it has no character above 255, gives the same search.
   std::string Bytes;
-  for (const Char C : Text) {
-    if (C > 255) return;
-    Bytes.push_back(static_cast<char>(C));
-  }
+  if (!AsBytes(Text, Bytes)) return;
   const int32_t EndBefore = G.MatchEndPos();
   Pos = 0;
   ASSERT_EQ(G.MatchLatin1(Bytes, Pos), Found) << Where << " (bytes)";
@@ -423,16 +430,7 @@ void ExpectSameAs(TGrep& G, const String& Text, int32_t Start) {
 // MatchAll finds what MatchString finds from SearchStartPos, and again after each match,
 // in the text and in its bytes.
 void ExpectAllAsRepeatedSearches(TGrep& G, const String& Text, int32_t Start) {
-  std::vector<TGrepMatch> Expected;
-  const int32_t Length = static_cast<int32_t>(Text.size());
-  for (int32_t From = std::max(Start, 1);;) {
-    G.SetSearchStartPos(From);
-    int32_t First = 0;
-    if (!G.MatchString(Text, First)) break;
-    Expected.push_back({First, G.MatchEndPos()});
-    From = std::max({G.MatchEndPos() + 1, First + 1, From + 1});
-    if (From > Length) break;
-  }
+  const std::vector<TGrepMatch> Expected = grep_test::RepeatedSearches(G, Text, Start);
   const std::string Where =
       U8(G.RegExp()) + " in \"" + U8(Text) + "\" from " + std::to_string(Start);
   auto Same = [&](const std::vector<TGrepMatch>& Got) {
@@ -442,16 +440,12 @@ void ExpectAllAsRepeatedSearches(TGrep& G, const String& Text, int32_t Start) {
       EXPECT_EQ(Got[I].Last, Expected[I].Last) << Where << " match " << I;
     }
   };
-  G.SetSearchStartPos(Start);
   std::vector<TGrepMatch> Got{{99, 99}};  // cleared first
   EXPECT_EQ(G.MatchAll(Text, Got), Expected.size());
   Same(Got);
   EXPECT_EQ(G.SearchStartPos(), Start) << Where;
   std::string Bytes;
-  for (const Char C : Text) {
-    if (C > 255) return;
-    Bytes.push_back(static_cast<char>(C));
-  }
+  if (!AsBytes(Text, Bytes)) return;
   EXPECT_EQ(G.MatchAllLatin1(Bytes, Got), Expected.size());
   Same(Got);
 }
