@@ -6,7 +6,10 @@
 // token has a candidate scan that jumps to the next position where it can match (SSE2
 // on the first and last character of literals, a table for sets), so the search never tries
 // positions that must fail. A pattern of a single token is answered by its candidate scan
-// alone (and, for a set repetition, one loop over the run of members).
+// alone (and, for a set repetition, one loop over the run of members). The text is either
+// 16-bit characters or bytes, each byte the character with its code; the search is one
+// template for both. All matches of a single set are read from its membership bits, 16
+// characters at a time.
 //
 // Time linear in the text's length. Whether a try of token k at position p succeeds
 // depends on k and p alone, never on the start position or the path that led there, so a
