@@ -128,6 +128,11 @@ struct TFileCopyDetail {
 void CopyFileTree(const String& SourceDir, const String& DestDir, bool CopyAttrib,
                   const TTreeCopyFeedBack& FeedBack);
 
+// True when the directory Inner is the existing directory Outer or lies anywhere below
+// it, under whatever spelling, links or bind mounts (compared by device and inode); Inner
+// need not exist yet. CopyFileTree copies nothing when this holds either way round.
+[[nodiscard]] bool DirectoryWithin(const String& Inner, const String& Outer);
+
 // --- Deleting --------------------------------------------------------------------------
 
 // Deletes the files matching FileMask in its directory (not in subdirectories); names

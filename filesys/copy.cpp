@@ -36,11 +36,6 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 constexpr int64_t BlockSize = 8192;
 constexpr int64_t MaxRun = int64_t{1} << 20;
 
-constexpr int32_t CopyOk = fcCopied;
-constexpr int32_t CannotCreate = fcCannotCreate;
-constexpr int32_t CannotWrite = fcCannotWrite;
-constexpr int32_t CannotRead = fcCannotRead;
-
 // What a stop request does to the copy: FileCopyFeedBk keeps the part copied, CopyFileWhole
 // throws it away.
 enum class TStopMode : uint8_t { KeepPart, Discard };
@@ -84,9 +79,9 @@ class TSource {
 
 // True when Dest is the file Source is (the same device and inode), under whatever name,
 // hard link or symbolic link.
-bool SameFile(const sys::TFileStatus& Source, const std::string& Dest) {
+bool DestIsSource(const sys::TFileStatus& Source, const std::string& Dest) {
   sys::TFileStatus St;
-  return sys::Stat(Dest, St) == 0 && St.Device == Source.Device && St.Inode == Source.Inode;
+  return sys::Stat(Dest, St) == 0 && sys::SameFile(St, Source);
 }
 
 // True when Dest is a symbolic link that leads nowhere. Writing through it would create
@@ -118,15 +113,15 @@ class TBlockCopy {
       const int64_t RunStart = FBytesRead;
       bool More = false;
       const int32_t Result = ReportRun(In, Out, More);
-      if (Result != CopyOk) return Result;
+      if (Result != fcCopied) return Result;
       // A copy that is thrown away (or went into a FIFO) has nothing to cut back.
       if (FStopped && FMode == TStopMode::Discard) return fcStopped;
       // Stopped inside the run: the destination ends where the last block reported ends.
       if (!More && FBytesRead - RunStart < Out.Done) {
         if (const int Rc = sys::Truncate(FOut, FBytesRead); Rc != 0)
-          return Failed(CannotWrite, -Rc);
+          return Failed(fcCannotWrite, -Rc);
       }
-      if (!More) return CopyOk;
+      if (!More) return fcCopied;
     }
   }
 
@@ -167,18 +162,18 @@ class TBlockCopy {
       Report();
       // A block the read failed in delivers nothing; what came before the failure in
       // that block is dropped, as a failed read of the whole block would.
-      if (Left < BlockSize && In.Error != 0) return Failed(CannotRead, In.Error);
+      if (Left < BlockSize && In.Error != 0) return Failed(fcCannotRead, In.Error);
       const int64_t N = std::min(Left, BlockSize);
       FBytesRead += N;  // counted as read also when its write fails
-      if (N > 0 && Offset + N > Out.Done) return Failed(CannotWrite, Out.Error);
-      if (N < BlockSize) return CopyOk;  // the end of the file
+      if (N > 0 && Offset + N > Out.Done) return Failed(fcCannotWrite, Out.Error);
+      if (N < BlockSize) return fcCopied;  // the end of the file
       if (Aborted()) {
         FStopped = true;
-        return CopyOk;
+        return fcCopied;
       }
       if (Offset + BlockSize == FRun) {
         More = true;
-        return CopyOk;
+        return fcCopied;
       }
     }
   }
@@ -208,7 +203,7 @@ void CopyTimeAndAttributes(int Out, const sys::TFileStatus& Source, bool CopyAtt
 // negative result with the reason in Detail.
 int OpenDestination(const sys::TFileStatus& Source, const std::string& Dest,
                     sys::TReplacement& Replacement, TFileCopyDetail& Detail) {
-  if (SameFile(Source, Dest)) {
+  if (DestIsSource(Source, Dest)) {
     Detail.Refusal = crSourceItself;
     return -EEXIST;
   }
@@ -241,7 +236,7 @@ int32_t CopyFile(const String& SourceName, const String& DestName, bool CopyAttr
   const int Out = OpenDestination(Source.Status(), sys::NativeName(Dest), Replacement, Detail);
   if (Out < 0) {
     if (FeedBack) FeedBack(0, Low32(Size));
-    return CannotCreate;
+    return fcCannotCreate;
   }
   Detail.InPlace = Replacement.InPlace();
   TBlockCopy Copy(Source.Fd(), Out, Size, FeedBack, Mode);
@@ -249,13 +244,13 @@ int32_t CopyFile(const String& SourceName, const String& DestName, bool CopyAttr
   Detail.Error = Copy.Error();
   // A whole copy honours a stop that comes after its last block too, as long as the old
   // version is still in place.
-  if (Result == CopyOk && Mode == TStopMode::Discard && !Detail.InPlace && Aborted())
+  if (Result == fcCopied && Mode == TStopMode::Discard && !Detail.InPlace && Aborted())
     Result = fcStopped;
-  if (Result == CopyOk) {
+  if (Result == fcCopied) {
     // A FIFO or device written in place keeps its own time and permissions.
     if (!Detail.InPlace) CopyTimeAndAttributes(Out, Source.Status(), CopyAttrib);
     if (const int Rc = Replacement.Commit(Out); Rc != 0) {
-      Result = CannotWrite;
+      Result = fcCannotWrite;
       Detail.Error = -Rc;
     }
   } else {
@@ -276,10 +271,6 @@ struct TTreeCopy {
   int32_t LastBytes = 0;
   int32_t LastSize = 0;
 };
-
-bool SameStatus(const sys::TFileStatus& A, const sys::TFileStatus& B) {
-  return A.Device == B.Device && A.Inode == B.Inode;
-}
 
 std::string ParentOf(const std::string& Path) {
   const size_t Slash = Path.rfind('/');
@@ -311,20 +302,6 @@ std::string Canonical(const std::string& Path) {
     if (sys::RealPath(Result, Real) == 0) Result = Real == "/" ? std::string() : Real;
   }
   return Result.empty() ? std::string("/") : Result;
-}
-
-// True when the directory Inner is the existing directory Outer or lies anywhere below
-// it, under whatever spelling or links; Inner need not exist yet.
-bool Within(const String& Inner, const String& Outer) {
-  sys::TFileStatus OuterSt;
-  if (sys::Stat(sys::NativeName(Outer), OuterSt) != 0) return false;
-  const std::string NativeInner = sys::NativeName(Inner);
-  if (NativeInner.find('\0') != std::string::npos) return false;
-  for (std::string P = Canonical(NativeInner);; P = ParentOf(P)) {
-    sys::TFileStatus St;
-    if (sys::Stat(P, St) == 0 && SameStatus(St, OuterSt)) return true;
-    if (P == "/") return false;
-  }
 }
 
 // Recreates the symbolic link Source as Dest; other special entries (FIFOs, sockets,
@@ -389,6 +366,18 @@ int32_t CopyFileWhole(const String& SourceName, const String& DestName, bool Cop
   return CopyFileWhole(SourceName, DestName, CopyAttrib, FeedBack, Detail);
 }
 
+bool DirectoryWithin(const String& Inner, const String& Outer) {
+  sys::TFileStatus OuterSt;
+  if (sys::Stat(sys::NativeName(Outer), OuterSt) != 0) return false;
+  const std::string NativeInner = sys::NativeName(Inner);
+  if (NativeInner.find('\0') != std::string::npos) return false;
+  for (std::string P = Canonical(NativeInner);; P = ParentOf(P)) {
+    sys::TFileStatus St;
+    if (sys::Stat(P, St) == 0 && sys::SameFile(St, OuterSt)) return true;
+    if (P == "/") return false;
+  }
+}
+
 void CopyFileTree(const String& SourceDir, const String& DestDir, bool CopyAttrib,
                   const TTreeCopyFeedBack& FeedBack) {
   gAbort.store(false, std::memory_order_relaxed);
@@ -399,7 +388,7 @@ void CopyFileTree(const String& SourceDir, const String& DestDir, bool CopyAttri
   // The same directory has nothing to copy; a destination inside the source would be
   // copied again and again, and a source inside the destination could have its own files
   // overwritten by the copies of deeper ones (a/b/b/f onto a/b/f when copying a/b to a).
-  if (Within(Dest, Source) || Within(Source, Dest)) return;
+  if (DirectoryWithin(Dest, Source) || DirectoryWithin(Source, Dest)) return;
   TTreeCopy Tree{FeedBack, CopyAttrib, String(), 0, 0, 0};
   CopyDirectory(Tree, Source, Dest);
 }

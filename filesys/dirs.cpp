@@ -1,9 +1,11 @@
 // Deleting by mask, the trash, deleting a directory tree, and listing or counting files.
 #include "KYR_filesys_dirs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "internal/listing.h"
@@ -133,21 +135,17 @@ String RemoveContents(const TParent& Parent) {
 bool IsRootDirectory(int Fd) {
   sys::TFileStatus Dir, Root;
   if (sys::FStat(Fd, Dir) != 0 || sys::Stat("/", Root) != 0) return true;
-  return Dir.Device == Root.Device && Dir.Inode == Root.Inode;
+  return sys::SameFile(Dir, Root);
 }
 
 // --- Walking ---------------------------------------------------------------------------
 
-bool IsAscii(std::string_view S) {
-  for (char C : S)
-    if (static_cast<unsigned char>(C) >= 0x80) return false;
-  return true;
-}
-
-bool IsAscii(const String& S) {
-  for (Char C : S)
-    if (C >= 0x80) return false;
-  return true;
+// True when every character of S, native bytes or a String, lies below 0x80.
+template <class TText>
+bool IsAscii(const TText& S) {
+  return std::none_of(S.begin(), S.end(), [](auto C) {
+    return static_cast<std::make_unsigned_t<decltype(C)>>(C) >= 0x80;
+  });
 }
 
 char AsciiUpper(char C) {

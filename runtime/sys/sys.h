@@ -123,6 +123,11 @@ struct TFileStatus {
 // True for a regular file without owner write permission: such files are protected from
 // deletion the way read-only files are on systems with a read-only attribute.
 [[nodiscard]] bool IsReadOnlyFile(const TFileStatus& St);
+// True when A and B are the status of the same file (device and inode), reached by
+// whatever names.
+[[nodiscard]] inline bool SameFile(const TFileStatus& A, const TFileStatus& B) {
+  return A.Device == B.Device && A.Inode == B.Inode;
+}
 
 // --- Named files and directories -------------------------------------------------------
 

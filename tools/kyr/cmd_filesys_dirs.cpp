@@ -144,21 +144,6 @@ int RunCopy(const Args& Rest) {
   return 0;
 }
 
-// Path made absolute with its links resolved as far as it exists, without a trailing
-// separator, so that the paths of two trees compare component by component.
-fs::path ComparablePath(const std::string& Path) {
-  std::error_code Ec;
-  fs::path P = fs::weakly_canonical(Path, Ec);
-  if (Ec) return fs::path();
-  return P.has_filename() || !P.has_parent_path() ? P : P.parent_path();
-}
-
-// True when the path Inner is Outer or lies inside it, component by component.
-bool Inside(const fs::path& Inner, const fs::path& Outer) {
-  if (Inner.empty() || Outer.empty()) return false;
-  return std::mismatch(Outer.begin(), Outer.end(), Inner.begin(), Inner.end()).first == Outer.end();
-}
-
 // True when the copy Name of a file is in place whole: it exists, and a regular file
 // holds what its last report counted (Bytes equal to Size, in their low 32 bits). The
 // library does not report a failed file, and one that failed to replace an existing file
@@ -180,11 +165,11 @@ int RunCopyTree(const Args& Rest) {
   const std::string& Dst = O.Positional()[1];
   std::error_code Ec;
   if (!fs::is_directory(Src, Ec)) Fail(Src, std::strerror(fs::exists(Src, Ec) ? ENOTDIR : ENOENT));
-  const fs::path Source = ComparablePath(Src);
-  const fs::path Dest = ComparablePath(Dst);
-  if (Inside(Dest, Source)) Fail(Dst, "is the source or lies inside it");
-  if (Inside(Source, Dest)) Fail(Dst, "holds the source; its files could be overwritten");
   const String SrcS = NativeToString(Src);
+  const String DstS = NativeToString(Dst);
+  if (KYR_filesys::DirectoryWithin(DstS, SrcS)) Fail(Dst, "is the source or lies inside it");
+  if (KYR_filesys::DirectoryWithin(SrcS, DstS))
+    Fail(Dst, "holds the source; its files could be overwritten");
   const int32_t Total =
       KYR_filesys::CountFiles(IncludeTrailingPathDelimiter(SrcS) + u"*", true, nullptr);
   int32_t Files = 0;
@@ -195,8 +180,7 @@ int RunCopyTree(const Args& Rest) {
     InterruptStopsCopy Guard;
     Progress Bar("copytree", Total);
     KYR_filesys::CopyFileTree(
-        SrcS, NativeToString(Dst), true,
-        [&](int32_t Bytes, int32_t Size, const String& Name, int32_t N) {
+        SrcS, DstS, true, [&](int32_t Bytes, int32_t Size, const String& Name, int32_t N) {
           if (N != Files && Files > 0 && !CopiedWhole(Current, LastBytes, LastSize)) ++Failed;
           Files = N;
           Current = Name;
