@@ -68,8 +68,9 @@ class TMappedFile {
   // Releases any earlier content and takes that of the file FileName: 0, or the system's
   // error number (errno) of the failure, EISDIR for a directory.
   [[nodiscard]] int32_t Open(const String& FileName);
-  // The same for an open handle (read to its end, or mapped when it is a regular file);
-  // the handle stays open and belongs to the caller.
+  // The same for an open handle: its content from where it stands to the end (read, or
+  // mapped when it is a regular file), the handle left at the end. The handle stays open
+  // and belongs to the caller.
   [[nodiscard]] int32_t OpenHandle(THandle Handle);
   // Releases the content; Data() is then empty.
   void Close();
@@ -82,6 +83,7 @@ class TMappedFile {
 
  private:
   const void* FMap = nullptr;  // the mapping, or null when the content was read
+  size_t FMapSize = 0;         // the bytes mapped: the whole file, FData may start later
   std::string FRead;           // the content read
   const char* FData = "";
   size_t FSize = 0;

@@ -18,8 +18,9 @@ TMappedFile::~TMappedFile() {
 }
 
 void TMappedFile::Close() {
-  if (FMap != nullptr) sys::Unmap(FMap, FSize);
+  if (FMap != nullptr) sys::Unmap(FMap, FMapSize);
   FMap = nullptr;
+  FMapSize = 0;
   std::string().swap(FRead);
   FData = "";
   FSize = 0;
@@ -40,12 +41,19 @@ int32_t TMappedFile::OpenHandle(THandle Handle) {
   sys::TFileStatus St;
   if (const int Rc = sys::FStat(Handle, St); Rc < 0) return -Rc;
   if (St.Kind == sys::TFileKind::Directory) return EISDIR;
-  if (St.Kind == sys::TFileKind::Regular && St.Size > 0) {
+  // A regular file is taken from where the handle stands (a caller may have read part of
+  // it already) to its end, and the handle is left at the end, as reading would leave it.
+  const int64_t Pos = St.Kind == sys::TFileKind::Regular
+                          ? std::max<int64_t>(sys::Seek(Handle, 0, sys::SeekCur), 0)
+                          : 0;
+  if (St.Kind == sys::TFileKind::Regular && St.Size > Pos) {
     const void* Map = nullptr;
     if (sys::MapReadOnly(Handle, static_cast<size_t>(St.Size), Map) == 0) {
       FMap = Map;
-      FData = static_cast<const char*>(Map);
-      FSize = static_cast<size_t>(St.Size);
+      FMapSize = static_cast<size_t>(St.Size);
+      FData = static_cast<const char*>(Map) + Pos;
+      FSize = static_cast<size_t>(St.Size - Pos);
+      (void)sys::Seek(Handle, 0, sys::SeekEnd);
       return 0;
     }
   }

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -332,6 +333,18 @@ TEST(MappedFile, MapsFilesReadsPipesAndReportsErrors) {
   close(Pipe[0]);
   F.Close();
   EXPECT_EQ(F.Size(), 0u);
+
+  // A handle that has been read from gives the rest, and is left at the end.
+  const int Fd = open(T.File("big.bin").c_str(), O_RDONLY);
+  ASSERT_GE(Fd, 0);
+  for (const off_t At : {off_t{5000}, static_cast<off_t>(Big.size())}) {
+    ASSERT_EQ(lseek(Fd, At, SEEK_SET), At);
+    ASSERT_EQ(F.OpenHandle(Fd), 0);
+    EXPECT_TRUE(std::string(F.Data(), F.Size()) == Big.substr(static_cast<size_t>(At)));
+    F.Release(0, F.Size());
+    EXPECT_EQ(lseek(Fd, 0, SEEK_CUR), static_cast<off_t>(Big.size()));
+  }
+  close(Fd);
 }
 
 // Names that are not valid UTF-8 keep their identity: a search returns two names for two
