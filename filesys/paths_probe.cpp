@@ -158,8 +158,8 @@ int32_t GetFileSize(const String& FileName) {
   int32_t Size = -1;
   for (int32_t Rc = FindFirst(Full, faAnyFile, F); Rc == 0; Rc = FindNext(F)) {
     if (F.Name != Name) continue;
-    const bool Regular = (F.Attr & faArchive) != 0 && (F.Attr & faDirectory) == 0;
-    Size = Regular ? static_cast<int32_t>(static_cast<uint32_t>(F.Size)) : 0;
+    // The search gives a size to regular files only; anything else is 0.
+    Size = static_cast<int32_t>(static_cast<uint32_t>(F.Size));
     break;
   }
   FindClose(F);

@@ -38,15 +38,13 @@ void OpenForAppending(TextFile& F, const String& FileName) {
     Append(F);
 }
 
-// Counts the lines from the start of an open file; the file is left at its start.
+// Counts the lines from the position of an open file to its end.
 int32_t CountLines(TextFile& F) {
-  Reset(F);
   int64_t Count = 0;
   while (!Eof(F)) {
     SkipLn(F);
     ++Count;
   }
-  Reset(F);
   return static_cast<int32_t>(std::min<int64_t>(Count, std::numeric_limits<int32_t>::max()));
 }
 
@@ -91,7 +89,10 @@ TTextfileType CheckTextFileType(const String& FileName) {
 
 int32_t CountLinesInTextFile(TextFile& F) {
   detail::TCheckedIO Checked;
-  return CountLines(F);
+  Reset(F);
+  const int32_t Count = CountLines(F);
+  Reset(F);
+  return Count;
 }
 
 int32_t CountLinesInTextFile(const String& FileName) {

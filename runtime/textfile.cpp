@@ -205,6 +205,21 @@ void SkipLineBreak(TextFile::State& S) {
   if (C == CR && !S.AtEnd() && S.Buffer[S.BufPos] == LF) ++S.BufPos;
 }
 
+// Moves S past the rest of the current line and its line break, appending the line's
+// bytes to Keep unless it is null.
+void PassLine(TextFile::State& S, std::string* Keep) {
+  while (S.Fill()) {
+    const char* Begin = S.Buffer.data() + S.BufPos;
+    const char* End = S.Buffer.data() + S.BufEnd;
+    const char* P = Begin;
+    while (P != End && !IsLineBreak(*P)) ++P;
+    if (Keep != nullptr) Keep->append(Begin, P);
+    S.BufPos += static_cast<size_t>(P - Begin);
+    if (P != End) break;
+  }
+  SkipLineBreak(S);
+}
+
 }  // namespace
 
 void AssignFile(TextFile& F, const String& FileName) {
@@ -292,31 +307,12 @@ void ReadLn(TextFile& F, String& Line) {
   auto* S = Input(F);
   if (S == nullptr) return;
   std::string Bytes;
-  while (S->Fill()) {
-    const char* Begin = S->Buffer.data() + S->BufPos;
-    const char* End = S->Buffer.data() + S->BufEnd;
-    const char* P = Begin;
-    while (P != End && !IsLineBreak(*P)) ++P;
-    Bytes.append(Begin, P);
-    S->BufPos += static_cast<size_t>(P - Begin);
-    if (P != End) break;
-  }
-  SkipLineBreak(*S);
+  PassLine(*S, &Bytes);
   Line = AnsiToString(Bytes);
 }
 
 void SkipLn(TextFile& F) {
-  auto* S = Input(F);
-  if (S == nullptr) return;
-  while (S->Fill()) {
-    const char* Begin = S->Buffer.data() + S->BufPos;
-    const char* End = S->Buffer.data() + S->BufEnd;
-    const char* P = Begin;
-    while (P != End && !IsLineBreak(*P)) ++P;
-    S->BufPos += static_cast<size_t>(P - Begin);
-    if (P != End) break;
-  }
-  SkipLineBreak(*S);
+  if (auto* S = Input(F)) PassLine(*S, nullptr);
 }
 
 Char ReadChar(TextFile& F) {

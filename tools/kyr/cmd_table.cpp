@@ -320,9 +320,7 @@ void LoadTable(const InputBytes& In, const TableOptions& O, LoadedTable& Out) {
     }
     LastRow = r;
     const auto Row = static_cast<int32_t>(r - HeaderRows + 1), Col = static_cast<int32_t>(c + 1);
-    const bool Ascii = std::all_of(F.begin(), F.end(),
-                                   [](char Ch) { return static_cast<unsigned char>(Ch) < 0x80; });
-    if (Ascii || Out.Enc == TextEncoding::Cp1252) {
+    if (Out.Enc == TextEncoding::Cp1252 || IsAscii(F)) {
       Cut += F.size() > 255;
       if (!F.empty()) Out.T.SetString(Col, Row, ShortString::FromBytes(F));
       return;

@@ -122,10 +122,6 @@ bool IsValidUtf8(std::string_view Bytes) {
   while (I < N) {
     I += AsciiPrefix(Bytes.substr(I));
     if (I >= N) break;
-    if (P[I] < 0x80) {
-      ++I;
-      continue;
-    }
     const size_t Len = Utf8SequenceLength(P + I, N - I);
     if (Len == 0) return false;
     I += Len;
@@ -145,7 +141,8 @@ String DecodeText(std::string_view Bytes, TextEncoding Enc) {
 }
 
 void AppendAsUtf8(std::string& Out, std::string_view Bytes, TextEncoding Enc) {
-  if (IsAscii(Bytes) || (Enc == TextEncoding::Utf8 && IsValidUtf8(Bytes))) {
+  // ASCII is valid UTF-8: one scan either way.
+  if (Enc == TextEncoding::Utf8 ? IsValidUtf8(Bytes) : IsAscii(Bytes)) {
     Out.append(Bytes);
     return;
   }
