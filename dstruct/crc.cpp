@@ -150,18 +150,6 @@ size_t UsedLength(const KYR_kyrbase::TBytes& Buffer, int32_t n) {
   return n <= 0 ? 0 : std::min(static_cast<size_t>(n), Buffer.size());
 }
 
-// Sets FileMode for its lifetime and restores the previous one, also on exceptions.
-class TFileModeScope {
- public:
-  explicit TFileModeScope(uint8_t Mode) : FSaved(FileMode) { FileMode = Mode; }
-  ~TFileModeScope() { FileMode = FSaved; }
-  TFileModeScope(const TFileModeScope&) = delete;
-  TFileModeScope& operator=(const TFileModeScope&) = delete;
-
- private:
-  uint8_t FSaved;
-};
-
 }  // namespace
 
 uint16_t CalcNextCRC16(uint8_t b, uint16_t crc) {
@@ -196,7 +184,7 @@ uint32_t CalcCRC32ofFile(const String& FileName) {
   constexpr int32_t BlockSize = 64 * 1024;
   // An error code the caller left pending cannot fail the read, and stays pending.
   LocalIOResult Unchecked;
-  TFileModeScope ReadOnly(0);
+  FileModeScope ReadOnly(0);
   UntypedFile F;
   AssignFile(F, FileName);
   Reset(F, 1);

@@ -8,7 +8,6 @@
 #include "KYR_streams_primitives.h"
 #include "KYR_streams_scan.h"
 #include "KYR_stringl_utils.h"
-#include "filesys/internal/checked_io.h"
 
 namespace KYR_filesys {
 
@@ -96,7 +95,7 @@ int32_t ReadHeaderOfASC(const String& FileName, String& Comment, int32_t& FirstI
                         int32_t& SecondInt, bool& Flag1, bool& Flag2, bool& Flag3, bool& Flag4) {
   TAscOutputs Out{Comment, FirstInt, SecondInt, Flag1, Flag2, Flag3, Flag4};
   Out.Clear();
-  detail::TCheckedIO Checked;
+  IOCheckingOn Checked;
   TextFile F;
   AssignFile(F, FileName);
   Reset(F);

@@ -11,7 +11,6 @@
 #include <exception>
 #include <vector>
 
-#include "filesys/internal/checked_io.h"
 #include "filesys/internal/listing.h"
 
 namespace KYR_filesys {
@@ -53,7 +52,7 @@ bool StoredName(const String& Dir, const String& Component, String& Stored) {
 
 // Renames with I/O checking on: an existing NewName or a refusal raises EInOutError.
 void RenameEntry(const String& OldName, const String& NewName) {
-  detail::TCheckedIO Checked;
+  IOCheckingOn Checked;
   UntypedFile F;
   AssignFile(F, OldName);
   Rename(F, NewName);
@@ -85,7 +84,7 @@ String DetectIn(const String& Dir, const String& NameMask) {
 
 // Deletes the probe file with I/O checking on.
 void EraseProbe(const String& Probe) {
-  detail::TCheckedIO Checked;
+  IOCheckingOn Checked;
   UntypedFile F;
   AssignFile(F, Probe);
   Erase(F);

@@ -6,15 +6,13 @@
 #include <array>
 #include <limits>
 
-#include "filesys/internal/checked_io.h"
-
 namespace KYR_filesys {
 
 using namespace KYR_runtime;
 
 namespace {
 
-// Opens FileName for reading with I/O checking on (the caller holds a TCheckedIO).
+// Opens FileName for reading with I/O checking on (the caller holds an IOCheckingOn).
 void OpenForReading(TextFile& F, const String& FileName) {
   AssignFile(F, FileName);
   Reset(F);
@@ -68,12 +66,12 @@ TTextfileType CheckTextFileType(const String& FileName) {
   std::array<char, 4> Signature{};
   int32_t Got = 0;
   {
-    detail::TCheckedIO Checked;
+    IOCheckingOn Checked;
     UntypedFile F;
     AssignFile(F, FileName);
     {
       // Reading needs no write access: a read-only file is inspected like any other.
-      detail::TFileModeScope ReadOnly(0);
+      FileModeScope ReadOnly(0);
       Reset(F, 1);
     }
     {
@@ -88,7 +86,7 @@ TTextfileType CheckTextFileType(const String& FileName) {
 }
 
 int32_t CountLinesInTextFile(TextFile& F) {
-  detail::TCheckedIO Checked;
+  IOCheckingOn Checked;
   Reset(F);
   const int32_t Count = CountLines(F);
   Reset(F);
@@ -96,7 +94,7 @@ int32_t CountLinesInTextFile(TextFile& F) {
 }
 
 int32_t CountLinesInTextFile(const String& FileName) {
-  detail::TCheckedIO Checked;
+  IOCheckingOn Checked;
   TextFile F;
   OpenForReading(F, FileName);
   const int32_t Count = CountLines(F);
@@ -105,7 +103,7 @@ int32_t CountLinesInTextFile(const String& FileName) {
 }
 
 void AppendToTextFile(const String& FileName, const String& Line) {
-  detail::TCheckedIO Checked;
+  IOCheckingOn Checked;
   TextFile F;
   OpenForAppending(F, FileName);
   WriteLn(F, Line);
@@ -114,7 +112,7 @@ void AppendToTextFile(const String& FileName, const String& Line) {
 
 void AppendToTextFile(const String& FileName, const TStringList* Lines) {
   if (Lines == nullptr) return;
-  detail::TCheckedIO Checked;
+  IOCheckingOn Checked;
   TextFile F;
   OpenForAppending(F, FileName);
   for (const String& Line : *Lines) WriteLn(F, Line);
@@ -124,7 +122,7 @@ void AppendToTextFile(const String& FileName, const TStringList* Lines) {
 int32_t DetectStringInFile(const String& FileName, const String& SearchStr, bool IgnoreCase,
                            int32_t MaxChars) {
   const String Needle = IgnoreCase ? LowerCase(SearchStr) : SearchStr;
-  detail::TCheckedIO Checked;
+  IOCheckingOn Checked;
   TextFile F;
   OpenForReading(F, FileName);
   int64_t Count = 0;  // characters before the current line, then the position found
@@ -149,7 +147,7 @@ int32_t FindFirstMatchInTextFile(const String& FileName, const String& SearchStr
                                  String& MatchingLine) {
   MatchingLine.clear();
   const String Needle = IgnoreCase ? AnsiLowerCase(SearchStr) : SearchStr;
-  detail::TCheckedIO Checked;
+  IOCheckingOn Checked;
   TextFile F;
   OpenForReading(F, FileName);
   int32_t Found = 0;
@@ -165,7 +163,7 @@ int32_t FindFirstMatchInTextFile(const String& FileName, const String& SearchStr
 }
 
 String ReadNextWordInTextFile(TextFile& F) {
-  detail::TCheckedIO Checked;
+  IOCheckingOn Checked;
   String Word;
   while (Word.empty() && !Eof(F)) {
     const Char C = ReadChar(F);

@@ -10,16 +10,6 @@ namespace KYR_htmlsupport {
 
 namespace {
 
-// Turns I/O checking on for its lifetime, with a code the caller left pending set aside
-// until the scope ends, so that the scope's file operations raise their own failures.
-class TCheckedIO {
- public:
-  TCheckedIO() { SetIOChecking(true); }
-
- private:
-  LocalIOResult FAside;  // constructed first: it turns checking off, the body turns it on
-};
-
 // Appends the replacement of the tag whose "<" is at Start and returns the index of its
 // closing character: the first ">" after Start, else the template's last character.
 size_t ConvertTag(THtmlProducer& Sender, const TOnHTMLTagEvent& Handler, const String& Tpl,
@@ -50,7 +40,7 @@ THtmlProducer::THtmlProducer(TComponent* AOwner) : TComponent(AOwner) {}
 THtmlProducer::~THtmlProducer() = default;
 
 void THtmlProducer::ReadTemplateFromFile(const String& FName) {
-  TCheckedIO Checked;
+  IOCheckingOn Checked;
   TextFile F;
   AssignFile(F, FName);
   Reset(F);
@@ -113,7 +103,7 @@ TStringStream& THtmlProducer::ConvertedHTMLAsStream() {
 }
 
 void THtmlProducer::WriteConvertedHTMLToFile(const String& FName) {
-  TCheckedIO Checked;
+  IOCheckingOn Checked;
   TextFile F;
   AssignFile(F, FName);
   RewriteAtomic(F);

@@ -73,6 +73,20 @@ class LocalIOResult {
   String FSavedMessage;
 };
 
+// For functions that raise their file errors whatever the caller chose: turns I/O
+// checking on for its lifetime, so that a failed file operation raises EInOutError. A
+// code the caller left pending is set aside meanwhile (it cannot make the scope's
+// operations fail) and is pending again afterwards.
+class IOCheckingOn {
+ public:
+  IOCheckingOn() { SetIOChecking(true); }
+  IOCheckingOn(const IOCheckingOn&) = delete;
+  IOCheckingOn& operator=(const IOCheckingOn&) = delete;
+
+ private:
+  LocalIOResult FAside;  // constructed first: saves, restores at the end
+};
+
 // A text file: 8-bit Windows-1252 text, lines written with CR LF; reading accepts
 // CR LF, LF and a lone CR as line breaks. Output is buffered: CloseFile or Flush writes
 // it and reports a failure. Closed automatically on destruction, which writes what is
@@ -139,6 +153,17 @@ void WriteLn(TextFile& F);
 // Only its two low bits count; 3 opens for reading and writing. Not synchronised: change
 // it only while no other thread opens an untyped file (Reset reads it).
 extern uint8_t FileMode;
+// Sets FileMode for its lifetime and restores the previous mode, also on exceptions.
+class FileModeScope {
+ public:
+  explicit FileModeScope(uint8_t Mode) : FSaved(FileMode) { FileMode = Mode; }
+  ~FileModeScope() { FileMode = FSaved; }
+  FileModeScope(const FileModeScope&) = delete;
+  FileModeScope& operator=(const FileModeScope&) = delete;
+
+ private:
+  uint8_t FSaved;
+};
 
 // An untyped file of fixed-size records. Closed automatically on destruction.
 class UntypedFile {
