@@ -45,6 +45,24 @@ TEST(KyrTool, NamesWithControlCharactersArePrintedEscaped) {
   EXPECT_NE(Kyr(D, "lines 'no\tfile'").Err.find("no\\x09file: No such file"), std::string::npos);
 }
 
+// "-" stands for standard input only where a command reads an input: a file named "-"
+// and other text that happens to be "-" are printed as they are.
+TEST(KyrTool, ADashIsStandardInputOnlyAsAnInput) {
+  TempDir D;
+  D.MakeDir("d");
+  D.Write("d/-", "");
+  const kyr_test::ToolCase Cases[] = {
+      {"ls 'd/*'", 0, "d/-\n", "1 file"},
+      {"-", 2, "", "unknown command '-'"},
+      {"lines < /dev/null", 0, "0\n", ""},
+  };
+  for (const kyr_test::ToolCase& C : Cases) kyr_test::ExpectRun(D, C);
+  D.Write("-", "");
+  const std::string Listed = "\n" + Kyr(D, "ls '*'").Out;
+  EXPECT_NE(Listed.find("\n-\n"), std::string::npos) << Listed;
+  EXPECT_EQ(Listed.find("standard input"), std::string::npos) << Listed;
+}
+
 TEST(KyrTool, Utf8InputIsReadAsUtf8AndWindows1252AsSuch) {
   TempDir D;
   D.Write("utf8.txt", "un caf\xC3\xA9 cr\xC3\xA8me\n");

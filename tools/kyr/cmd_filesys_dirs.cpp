@@ -69,7 +69,7 @@ class WideCount {
 };
 
 [[noreturn]] void Fail(const std::string& Name, const std::string& Why) {
-  throw InputError(PrintableName(Name) + ": " + Why);
+  throw InputError(PrintableText(Name) + ": " + Why);
 }
 
 // What the user reads when the copy of Src to Dst ended with Result.
@@ -215,7 +215,7 @@ int RunLs(const Args& Rest) {
   KYR_filesys::ScanFilesToStrList(Mask, Recursive, &List, nullptr);
   OutputBuffer Out;
   for (const String& Name : List) {
-    Out.Append(PrintableName(StringToNative(Name)));
+    Out.Append(PrintableText(StringToNative(Name)));
     Out.Append("\n");
   }
   Out.Flush();
@@ -257,7 +257,7 @@ int RunTrash(const Args& Rest) {
     std::error_code Ec;
     const bool Exists = fs::symlink_status(Mask, Ec).type() != fs::file_type::not_found;
     ReportError("trash",
-                PrintableName(Mask) + (Exists ? ": cannot move to the trash" : ": no such file"));
+                PrintableText(Mask) + (Exists ? ": cannot move to the trash" : ": no such file"));
     Status = Exists ? 2 : std::max(Status, 1);
   }
   std::fprintf(stderr, "%d %s moved to the trash\n", Moved, Moved == 1 ? "file" : "files");

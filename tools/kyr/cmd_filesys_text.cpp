@@ -48,21 +48,6 @@ std::string FileError(const std::string& Path, const std::exception& E) {
   return PrintableName(Path) + ": " + Text;
 }
 
-// Text for the terminal: control characters as \xHH, the rest as UTF-8.
-std::string Printable(const String& S) {
-  std::string Out;
-  for (Char C : S) {
-    if (C < 32 || C == 127) {
-      char Hex[8];
-      std::snprintf(Hex, sizeof Hex, "\\x%02X", static_cast<unsigned>(C));
-      Out += Hex;
-    } else {
-      Out += StringToUtf8(String(1, C));
-    }
-  }
-  return Out;
-}
-
 // The first 4 bytes of standard input: the signature needs no more, and what follows
 // may never end (a device, an endless pipe).
 std::string StdinSignature() {
@@ -97,7 +82,6 @@ int RunTextType(const Args& Rest) {
       Result = 2;
     }
   }
-  CheckStdout();
   return Result;
 }
 
@@ -139,8 +123,8 @@ int RunAscHeader(const Args& Rest) {
       throw InputError(FileError(Path, E));
     }
   }
-  std::printf("comment: %s\nfirst:   %d\nsecond:  %d\nflags:  ", Printable(Comment).c_str(), First,
-              Second);
+  std::printf("comment: %s\nfirst:   %d\nsecond:  %d\nflags:  ",
+              PrintableText(StringToUtf8(Comment)).c_str(), First, Second);
   for (bool Flag : Flags) std::printf(" %s", Flag ? "TRUE" : "FALSE");
   std::printf("\nresult:  %d (%s)\n", Code, AscMessage(Code));
   CheckStdout();

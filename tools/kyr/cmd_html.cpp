@@ -1,9 +1,7 @@
 // Commands that put KYR_htmlsupport to work: html fills a template's <#name> tags from
 // NAME=VALUE arguments; urlencode and urldecode percent-code text.
-#include <cstdio>
 #include <map>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,11 +13,6 @@ namespace {
 
 using namespace KYR_runtime;
 using namespace KYR_htmlsupport;
-
-void WriteStdout(std::string_view Bytes) {
-  if (std::fwrite(Bytes.data(), 1, Bytes.size(), stdout) != Bytes.size())
-    throw std::runtime_error("cannot write standard output");
-}
 
 // Bytes as characters of the same codes (0 to 255), so that any input passes unchanged.
 String FromBytes(std::string_view Bytes) {
@@ -43,7 +36,7 @@ std::map<String, String> TagValues(const Args& Pairs, bool Raw) {
     const size_t Eq = Pair.find('=');
     if (Eq == std::string::npos || Eq == 0) {
       std::string Message(1, '\'');  // appended: "'" + ... trips GCC 12's -Wrestrict
-      Message += PrintableName(Pair);
+      Message += PrintableText(Pair);
       Message += "' is no NAME=VALUE";
       throw UsageError(Message);
     }
@@ -77,33 +70,29 @@ int RunHtml(const Args& Rest) {
   });
   const String Html = Producer.Convert();
   for (const String& Name : Missing)
-    ReportError("html", "no value for the tag <#" + PrintableName(StringToUtf8(Name)) + ">" +
+    ReportError("html", "no value for the tag <#" + PrintableText(StringToUtf8(Name)) + ">" +
                             (Opts.Has("--strict") ? "" : " (left as it stands)"));
   if (!Missing.empty() && Opts.Has("--strict")) return 2;
-  WriteStdout(Enc == TextEncoding::Utf8 ? StringToUtf8(Html) : StringToAnsi(Html));
+  OutputBuffer Out;
+  Out.Append(Enc == TextEncoding::Utf8 ? StringToUtf8(Html) : StringToAnsi(Html));
+  Out.Flush();
   return 0;
-}
-
-std::string ReadStdinBytes() {
-  std::string Data;
-  char Buf[65536];
-  for (size_t N; (N = std::fread(Buf, 1, sizeof Buf, stdin)) > 0;) Data.append(Buf, N);
-  if (std::ferror(stdin)) throw std::runtime_error("cannot read standard input");
-  return Data;
 }
 
 // Codes each argument (one result a line) or, without arguments, the whole of standard
 // input (line breaks pass through both coders unchanged).
 int Percent(const Args& Rest, String (*Code)(const String&)) {
   const Options Opts(Rest, {});
+  OutputBuffer Out;
   if (Opts.Positional().empty()) {
-    WriteStdout(ToBytes(Code(FromBytes(ReadStdinBytes()))));
-    return 0;
+    const InputBytes In("-");
+    Out.Append(ToBytes(Code(FromBytes(In.View()))));
   }
   for (const std::string& Text : Opts.Positional()) {
-    WriteStdout(ToBytes(Code(FromBytes(Text))));
-    WriteStdout("\n");
+    Out.Append(ToBytes(Code(FromBytes(Text))));
+    Out.Append("\n");
   }
+  Out.Flush();
   return 0;
 }
 

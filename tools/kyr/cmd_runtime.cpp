@@ -49,14 +49,14 @@ int RunFind(const Args& Rest) {
   TSearchRec R;
   int32_t Code = FindFirst(Path, All ? faAnyFile : faDirectory, R);
   if (Code == ioPathNotFound)
-    throw InputError(PrintableName(Plain[0]) + ": " + std::strerror(ENOENT));
+    throw InputError(PrintableText(Plain[0]) + ": " + std::strerror(ENOENT));
   if (Code != 0 && Code != ERROR_NO_MORE_FILES)
-    throw InputError(PrintableName(Plain[0]) + ": cannot search (error " + std::to_string(Code) +
+    throw InputError(PrintableText(Plain[0]) + ": cannot search (error " + std::to_string(Code) +
                      ")");
   int Count = 0;
   for (; Code == 0; Code = FindNext(R), ++Count)
     std::printf("%s %12lld %s %s\n", AttrLetters(R.Attr).c_str(), static_cast<long long>(R.Size),
-                DosTimeText(R.Time).c_str(), PrintableName(StringToNative(R.Name)).c_str());
+                DosTimeText(R.Time).c_str(), PrintableText(StringToNative(R.Name)).c_str());
   FindClose(R);
   CheckStdout();
   std::fprintf(stderr, "%d %s\n", Count, Count == 1 ? "entry" : "entries");

@@ -24,7 +24,7 @@ TModalResult OverwriteReply(const std::string& Value) {
 // Asks on the terminal whether FileName may be overwritten; the end of the input
 // cancels.
 TModalResult AskOverwrite(const String& FileName) {
-  std::cerr << PrintableName(StringToNative(FileName))
+  std::cerr << PrintableText(StringToNative(FileName))
             << " exists. Overwrite? [y]es, [n]o: choose again, [c]ancel: " << std::flush;
   std::string Answer;
   if (!std::getline(std::cin, Answer)) return mrCancel;
@@ -45,8 +45,8 @@ int32_t TypeIndexOption(const std::string& Value) {
 std::string NoDisplayReason() {
   const char* X = std::getenv("DISPLAY");
   const char* Wayland = std::getenv("WAYLAND_DISPLAY");
-  if (X && *X) return "Cannot open the display '" + PrintableName(X) + "'.";
-  if (Wayland && *Wayland) return "Cannot open the display '" + PrintableName(Wayland) + "'.";
+  if (X && *X) return "Cannot open the display '" + PrintableText(X) + "'.";
+  if (Wayland && *Wayland) return "Cannot open the display '" + PrintableText(Wayland) + "'.";
   return "No display: DISPLAY is not set.";
 }
 
@@ -58,7 +58,7 @@ void SetUp(TUnivSaveDialog& Dialog, const Options& Opts) {
   if (Opts.Has("--forbidden")) {
     Dialog.SetForbiddenDir(NativeToString(Opts.Value("--forbidden")));
     Dialog.SetOnForbiddenDir([](TObject*, const String& Path, TModalResult& Reply) {
-      ReportError("save-dialog", PrintableName(StringToNative(Path)) +
+      ReportError("save-dialog", PrintableText(StringToNative(Path)) +
                                      " is in the forbidden folder; choose another");
       Reply = mrNo;
     });
@@ -88,7 +88,7 @@ int RunSaveDialog(const Args& Rest) {
     std::fprintf(stderr, "cancelled\n");
     return 1;
   }
-  std::printf("%s\n", PrintableName(StringToNative(Dialog.FileName())).c_str());
+  std::printf("%s\n", PrintableText(StringToNative(Dialog.FileName())).c_str());
   CheckStdout();
   std::fprintf(stderr, "type %d\n", Dialog.FilterIndex());
   return 0;

@@ -83,7 +83,7 @@ int RunAssoc(const Args& Rest) {
   const std::string& Ext = OnlyArgument(Opts, "assoc", "extension");
   const String Command = KYR_filesys::GetProgAssoc(NativeToString(Ext));
   if (Command.empty()) {
-    std::fprintf(stderr, "no file type known for extension %s\n", PrintableName(Ext).c_str());
+    std::fprintf(stderr, "no file type known for extension %s\n", PrintableText(Ext).c_str());
     return 1;
   }
   PrintLine(Command);

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -133,6 +134,14 @@ bool CellNumber(std::string_view Cell, double& Value) {
   return Err == std::errc() && End == S + N && !std::isnan(Value);
 }
 
+// The sorts keep the key texts of all rows in one block and address them by 32-bit
+// offsets; a row's keys (two cells of at most 255 bytes) must start below this.
+constexpr size_t MaxKeyText = UINT32_MAX - 2 * 255;
+
+void CheckKeyText(const std::string& Texts) {
+  if (Texts.size() > MaxKeyText) throw InputError("the sort keys take more than 4 GiB");
+}
+
 // Sorts by the numeric value of the key columns: numbers first, in numeric order, then
 // the other cells in the table's text order; rows with equal keys keep their order.
 void SortNumeric(TStringArray& T, int32_t Col, int32_t ColSec, bool Ascending) {
@@ -151,6 +160,7 @@ void SortNumeric(TStringArray& T, int32_t Col, int32_t ColSec, bool Ascending) {
   std::vector<int32_t> Physical(static_cast<size_t>(Rows));
   for (int32_t r = 1; r <= Rows; ++r) {
     Physical[static_cast<size_t>(r - 1)] = T.SortOrder(r);
+    CheckKeyText(Texts);
     for (int32_t k = 0; k < Keys; ++k) {
       const ShortString Cell = T.Elem(k == 0 ? Col : ColSec, r);
       Slot S{0, static_cast<uint32_t>(Texts.size()), 0, false};
@@ -222,6 +232,7 @@ void SortText(TStringArray& T, int32_t Col, int32_t ColSec, bool Ascending) {
   std::vector<int32_t> Physical(static_cast<size_t>(Rows));
   for (int32_t r = 1; r <= Rows; ++r) {
     Physical[static_cast<size_t>(r - 1)] = T.SortOrder(r);
+    CheckKeyText(Texts);
     for (int32_t k = 0; k < Keys; ++k) {
       Start.push_back(static_cast<uint32_t>(Texts.size()));
       const ShortString Cell = T.Elem(k == 0 ? Col : ColSec, r);

@@ -210,8 +210,10 @@ class InputBytes {
 // The inputs of a filter command: the given paths, or "-" alone when none is given.
 [[nodiscard]] Args InputsOrStdin(const Args& Paths);
 
-// A path as printed in messages and output: valid UTF-8 stays, control characters and
-// bytes that are no part of valid UTF-8 become \xHH; "-" becomes "(standard input)".
+// Text as printed in messages and output: valid UTF-8 stays, control characters and
+// bytes that are no part of valid UTF-8 become \xHH.
+[[nodiscard]] std::string PrintableText(std::string_view Text);
+// An input path as printed: PrintableText, and "-" as "(standard input)".
 [[nodiscard]] std::string PrintableName(std::string_view Path);
 
 // Prints "kyr COMMAND: MESSAGE" on standard error (after flushing standard output, so

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   }
   auto It = AllCommands().find(Name);
   if (It == AllCommands().end()) {
-    std::cerr << "kyr: unknown command '" << PrintableName(Name)
+    std::cerr << "kyr: unknown command '" << PrintableText(Name)
               << "'; `kyr help` lists the commands\n";
     return 2;
   }

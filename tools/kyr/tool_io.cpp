@@ -74,11 +74,14 @@ Args InputsOrStdin(const Args& Paths) {
 }
 
 std::string PrintableName(std::string_view Path) {
-  if (Path == "-") return kStdinName;
+  return Path == "-" ? std::string(kStdinName) : PrintableText(Path);
+}
+
+std::string PrintableText(std::string_view Text) {
   std::string Out;
-  const auto* P = reinterpret_cast<const unsigned char*>(Path.data());
-  for (size_t I = 0; I < Path.size();) {
-    const size_t Len = Utf8SequenceLength(P + I, Path.size() - I);
+  const auto* P = reinterpret_cast<const unsigned char*>(Text.data());
+  for (size_t I = 0; I < Text.size();) {
+    const size_t Len = Utf8SequenceLength(P + I, Text.size() - I);
     const bool Control = Len == 1 ? (P[I] < 0x20 || P[I] == 0x7F)
                                   : Len == 2 && P[I] == 0xC2 && P[I + 1] < 0xA0;  // C1 controls
     if (Len == 0 || Control) {
@@ -86,7 +89,7 @@ std::string PrintableName(std::string_view Path) {
       I += std::max<size_t>(Len, 1);
       continue;
     }
-    Out.append(Path.substr(I, Len));
+    Out.append(Text.substr(I, Len));
     I += Len;
   }
   return Out;
