@@ -1,11 +1,8 @@
 // The byte-level literal scan that lets callers skip text before handing lines to TGrep.
+#include "internal/grep_scan.h"
+
 #include <cstring>
-
-#include "KYR_stringl_grep.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <utility>
 
 namespace KYR_stringl {
 namespace {
@@ -39,34 +36,27 @@ size_t FindLiteralBytes(std::string_view Text, size_t From, std::string_view Nee
   if (N == 0) return From;
   const auto* T = reinterpret_cast<const unsigned char*>(Text.data());
   const auto* Nd = reinterpret_cast<const unsigned char*>(Needle.data());
-  if (N == 1 && !FoldMask(Nd[0], IgnoreCase)) {
+  // A needle byte in both cases when case is ignored and it is a letter, else itself twice.
+  auto Cases = [&](unsigned char C) -> std::pair<Char, Char> {
+    if (FoldMask(C, IgnoreCase) == 0) return {C, C};
+    return {Char(C | 0x20), Char(C & ~0x20)};
+  };
+  const auto [F1, F2] = Cases(Nd[0]);
+  if (N == 1 && F1 == F2) {
     const void* Hit = std::memchr(T + From, Nd[0], Size - From);
     return Hit ? static_cast<size_t>(static_cast<const unsigned char*>(Hit) - T)
                : std::string_view::npos;
   }
-  // Candidates hold the needle's first and last byte; the bytes between are compared then.
-  const unsigned char MF = FoldMask(Nd[0], IgnoreCase), ML = FoldMask(Nd[N - 1], IgnoreCase);
-  const unsigned char F = Nd[0] | MF, L = Nd[N - 1] | ML;
-  const size_t Last = Size - N;  // the last start that leaves room for the needle
-  size_t P = From;
-#if defined(__SSE2__)
-  const __m128i VF = _mm_set1_epi8(static_cast<char>(F)),
-                VMF = _mm_set1_epi8(static_cast<char>(MF));
-  const __m128i VL = _mm_set1_epi8(static_cast<char>(L)),
-                VML = _mm_set1_epi8(static_cast<char>(ML));
-  for (; P + 16 <= Last + 1; P += 16) {
-    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(T + P));
-    const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(T + P + N - 1));
-    auto Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-        _mm_cmpeq_epi8(_mm_or_si128(X, VMF), VF), _mm_cmpeq_epi8(_mm_or_si128(Y, VML), VL))));
-    for (; Mask != 0; Mask &= Mask - 1) {
-      const size_t At = P + static_cast<size_t>(__builtin_ctz(Mask));
-      if (EqualAt(T + At, Nd, N, IgnoreCase)) return At;
-    }
+  // Candidates hold the needle's first and last byte (the vector scans of the matcher,
+  // whose positions count from 1); the bytes between are compared then.
+  const auto [L1, L2] = Cases(Nd[N - 1]);
+  const int64_t Last = static_cast<int64_t>(Size - N) + 1;  // the last start that fits
+  for (int64_t P = static_cast<int64_t>(From) + 1; P <= Last; ++P) {
+    P = N == 1 ? detail::FindChar(T, P, Last, F1, F2)
+               : detail::FindPair(T, P, Last, F1, F2, L1, L2, static_cast<int64_t>(N) - 1);
+    if (P > Last) break;
+    if (EqualAt(T + P - 1, Nd, N, IgnoreCase)) return static_cast<size_t>(P - 1);
   }
-#endif
-  for (; P <= Last; ++P)
-    if ((T[P] | MF) == F && (T[P + N - 1] | ML) == L && EqualAt(T + P, Nd, N, IgnoreCase)) return P;
   return std::string_view::npos;
 }
 
