@@ -45,38 +45,30 @@ bool IsHiddenName(const String& Name) {
   return !Name.empty() && Name[0] == u'.' && Name != u"." && Name != u"..";
 }
 
-// fstatat through the fault plan, EINTR retried: 0 or -errno.
-int StatAt(int DirFd, const std::string& Path, bool Follow, struct stat& St) {
-  if (Path.find('\0') != std::string::npos) return -EILSEQ;
-  return static_cast<int>(Retry(TSysOp::Stat, nullptr, [&] {
-    return ::fstatat(DirFd, Path.c_str(), &St, Follow ? 0 : AT_SYMLINK_NOFOLLOW);
-  }));
-}
-
 int StatEntryAt(int DirFd, const std::string& Path, const String& Name, TEntryInfo& Info) {
-  struct stat St;
-  if (int Rc = StatAt(DirFd, Path, false, St); Rc != 0) return Rc;
+  TFileStatus St;
+  if (int Rc = FStatAt(DirFd, Path, true, St); Rc != 0) return Rc;
   Info = TEntryInfo{};
-  Info.MTime = St.st_mtime;
-  if (S_ISLNK(St.st_mode)) {
-    struct stat Target;
-    if (StatAt(DirFd, Path, true, Target) != 0 || S_ISDIR(Target.st_mode)) {
+  Info.MTime = St.MTime;
+  if (St.Kind == TFileKind::Link) {
+    TFileStatus Target;
+    if (FStatAt(DirFd, Path, false, Target) != 0 || Target.Kind == TFileKind::Directory) {
       Info.Attr = faSysFile;
     } else {
       St = Target;
-      Info.MTime = St.st_mtime;
+      Info.MTime = St.MTime;
     }
   }
   if (Info.Attr == 0) {
-    if (S_ISREG(St.st_mode)) {
+    if (St.Kind == TFileKind::Regular) {
       Info.Attr = faArchive;
-      Info.Size = St.st_size;
-    } else if (S_ISDIR(St.st_mode)) {
+      Info.Size = St.Size;
+    } else if (St.Kind == TFileKind::Directory) {
       Info.Attr = faDirectory;
     } else {
       Info.Attr = faSysFile;
     }
-    if ((St.st_mode & S_IWUSR) == 0) Info.Attr |= faReadOnly;
+    if ((St.Mode & S_IWUSR) == 0) Info.Attr |= faReadOnly;
   }
   if (IsHiddenName(Name)) Info.Attr |= faHidden;
   return 0;
@@ -85,7 +77,7 @@ int StatEntryAt(int DirFd, const std::string& Path, const String& Name, TEntryIn
 // Retry for a call on the entry Name: a name with a NUL byte is -EILSEQ.
 template <class F>
 int RetryAt(TSysOp Op, const std::string& Name, F Call) {
-  if (Name.find('\0') != std::string::npos) return -EILSEQ;
+  if (BadPath(Name)) return -EILSEQ;
   return static_cast<int>(Retry(Op, nullptr, Call));
 }
 
@@ -97,7 +89,7 @@ TDirectory::~TDirectory() {
 
 int TDirectory::Open(const std::string& Path) {
   Close();
-  if (Path.find('\0') != std::string::npos) return -EILSEQ;
+  if (BadPath(Path)) return -EILSEQ;
   if (int Err = InjectedFault(TSysOp::OpenDir); Err != 0) return -Err;
   // opendir opens with O_CLOEXEC.
   FDir = ::opendir(Path.c_str());

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace KYR_runtime::detail::sys {
@@ -94,6 +95,12 @@ inline int InjectedFault(TSysOp Op, int64_t* Count = nullptr) {
   if (Plan == nullptr) [[likely]]
     return 0;
   return Plan->Decide(Op, Count);
+}
+
+// For the layer: true when a path cannot be handed to the system (it holds a NUL byte,
+// which would cut it short); such calls fail with -EILSEQ.
+inline bool BadPath(const std::string& Path) {
+  return Path.find('\0') != std::string::npos;
 }
 
 // For the layer: runs Call (a system call returning -1 with errno on failure) until it

@@ -23,15 +23,12 @@ namespace {
 // Linux moves at most about 2 GiB per read or write.
 constexpr int64_t MaxChunk = int64_t{1} << 30;
 
-bool BadPath(const std::string& Path) {
-  return Path.find('\0') != std::string::npos;
-}
-
 // As Retry, for calls the fault plan does not act on.
 template <class F>
-int Restart(F Call) {
+auto Restart(F Call) -> decltype(Call()) {
   for (;;) {
-    if (Call() == 0) return 0;
+    const auto Result = Call();
+    if (Result >= 0) return Result;
     if (errno != EINTR) return -errno;
   }
 }
@@ -200,12 +197,10 @@ TTransfer WriteFull(int Fd, const void* Buffer, int64_t Count) {
 int64_t CopyRange(int In, int Out, int64_t Count) {
   if (tFaultPlan != nullptr) return -ENOSYS;
   if (Count < 0) return -EINVAL;
-  for (;;) {
-    const ssize_t N = ::copy_file_range(In, nullptr, Out, nullptr,
-                                        static_cast<size_t>(std::min(Count, MaxChunk)), 0);
-    if (N >= 0) return N;
-    if (errno != EINTR) return -errno;
-  }
+  return Restart([&] {
+    return ::copy_file_range(In, nullptr, Out, nullptr,
+                             static_cast<size_t>(std::min(Count, MaxChunk)), 0);
+  });
 }
 
 int64_t Seek(int Fd, int64_t Offset, int Whence) {

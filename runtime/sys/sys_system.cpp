@@ -43,7 +43,7 @@ bool EnvironmentValue(const char* Name, std::string& Value) {
 // --- File systems ------------------------------------------------------------------------
 
 int64_t FreeBytes(const std::string& Path) {
-  if (Path.find('\0') != std::string::npos) return -EILSEQ;
+  if (BadPath(Path)) return -EILSEQ;
   struct statvfs Info;
   const int64_t Rc = Retry(TSysOp::Stat, nullptr, [&] { return ::statvfs(Path.c_str(), &Info); });
   if (Rc < 0) return Rc;
