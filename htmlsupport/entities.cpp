@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "KYR_kyrbase_tables.h"
+#include "KYR_stringl_utils.h"
 
 namespace KYR_htmlsupport {
 
@@ -22,17 +23,6 @@ struct TMarkupEntity {
 constexpr TMarkupEntity MarkupEntities[] = {
     {u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}};
 
-bool IsAsciiDigit(Char C) {
-  return C >= u'0' && C <= u'9';
-}
-
-int32_t HexDigitValue(Char C) {
-  if (IsAsciiDigit(C)) return C - u'0';
-  if (C >= u'A' && C <= u'F') return C - u'A' + 10;
-  if (C >= u'a' && C <= u'f') return C - u'a' + 10;
-  return -1;
-}
-
 // The code of the digits of a numeric reference ("228" or "xE4"); -1 when they are no
 // number or the code lies above MaxCodePoint.
 int32_t NumericCode(std::u16string_view Digits) {
@@ -44,7 +34,8 @@ int32_t NumericCode(std::u16string_view Digits) {
   if (Digits.empty()) return -1;
   int32_t Code = 0;
   for (Char C : Digits) {
-    const int32_t Digit = Base == 16 ? HexDigitValue(C) : (IsAsciiDigit(C) ? C - u'0' : -1);
+    const int32_t Digit =
+        Base == 16 ? KYR_stringl::HexDigitValue(C) : (KYR_stringl::IsDigit(C) ? C - u'0' : -1);
     if (Digit < 0) return -1;
     Code = Code * Base + Digit;
     if (Code > MaxCodePoint) return -1;

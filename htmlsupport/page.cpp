@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "KYR_htmlsupport_entities.h"
+#include "KYR_stringl_utils.h"
 
 namespace KYR_htmlsupport {
 
@@ -13,12 +14,6 @@ using View = std::u16string_view;
 constexpr size_t npos = View::npos;
 constexpr View CRLF = u"\r\n";
 
-bool IsAsciiLetter(Char C) {
-  return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z');
-}
-bool IsNameChar(Char C) {
-  return IsAsciiLetter(C) || (C >= u'0' && C <= u'9');
-}
 bool IsHtmlSpace(Char C) {
   return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n' || C == u'\f';
 }
@@ -36,7 +31,8 @@ bool MatchesAt(View Text, size_t Pos, View LowerName) {
 size_t FindTag(View Text, View LowerName, size_t From) {
   for (size_t Lt = Text.find(u'<', From); Lt != npos; Lt = Text.find(u'<', Lt + 1)) {
     const size_t End = Lt + 1 + LowerName.size();
-    if (MatchesAt(Text, Lt + 1, LowerName) && (End == Text.size() || !IsNameChar(Text[End])))
+    if (MatchesAt(Text, Lt + 1, LowerName) &&
+        (End == Text.size() || !KYR_stringl::IsDigitLetter(Text[End])))
       return Lt;
   }
   return npos;
@@ -103,7 +99,7 @@ String TagName(View Text, size_t Lt) {
   size_t I = Lt + 1;
   if (I < Text.size() && Text[I] == u'/') ++I;
   String Name;
-  for (; I < Text.size() && IsNameChar(Text[I]); ++I) Name += LoCase(Text[I]);
+  for (; I < Text.size() && KYR_stringl::IsDigitLetter(Text[I]); ++I) Name += LoCase(Text[I]);
   return Name;
 }
 
@@ -111,7 +107,7 @@ String TagName(View Text, size_t Lt) {
 bool OpensTag(View Text, size_t Lt) {
   if (Lt + 1 >= Text.size()) return false;
   const Char Next = Text[Lt + 1];
-  return IsAsciiLetter(Next) || Next == u'/' || Next == u'!' || Next == u'?';
+  return KYR_stringl::IsLetter(Next) || Next == u'/' || Next == u'!' || Next == u'?';
 }
 
 // The position after the end tag of a script or style element whose content starts at

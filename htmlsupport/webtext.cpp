@@ -20,12 +20,6 @@ constexpr std::array<bool, 128> UrlReserved = [] {
 
 constexpr char16_t HexDigits[] = u"0123456789ABCDEF";
 
-int HexValue(Char C) {
-  if (C >= u'0' && C <= u'9') return C - u'0';
-  if (C >= u'A' && C <= u'F') return C - u'A' + 10;
-  return C - u'a' + 10;
-}
-
 }  // namespace
 
 int32_t CountWordsHTML(const String& Text, bool SkipNumbers, bool& InsideTag) {
@@ -77,9 +71,10 @@ String URLDecode(const String& Text) {
   const size_t N = Text.size();
   for (size_t I = 0; I < N; ++I) {
     const Char C = Text[I];
-    if (C == u'%' && I + 2 < N && KYR_stringl::IsHexChar(Text[I + 1]) &&
-        KYR_stringl::IsHexChar(Text[I + 2])) {
-      Result += static_cast<Char>(HexValue(Text[I + 1]) * 16 + HexValue(Text[I + 2]));
+    const int32_t Hi = C == u'%' && I + 2 < N ? KYR_stringl::HexDigitValue(Text[I + 1]) : -1;
+    const int32_t Lo = Hi >= 0 ? KYR_stringl::HexDigitValue(Text[I + 2]) : -1;
+    if (Lo >= 0) {
+      Result += static_cast<Char>(Hi * 16 + Lo);
       I += 2;
       continue;
     }

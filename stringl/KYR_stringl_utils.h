@@ -97,6 +97,8 @@ using namespace KYR_runtime;
 [[nodiscard]] bool IsDigitLetter(Char C);
 // '0' to '9', 'A' to 'F', 'a' to 'f'.
 [[nodiscard]] bool IsHexChar(Char C);
+// The value 0 to 15 of a hexadecimal digit (either case), -1 for any other character.
+[[nodiscard]] int32_t HexDigitValue(Char C);
 // One of the seven German special letters U+00E4 U+00F6 U+00FC U+00C4 U+00D6 U+00DC U+00DF.
 [[nodiscard]] bool IsUmlaut(Char C);
 

@@ -1,21 +1,12 @@
 // The hexadecimal number reader behind ProcessHexChars and TGrep.
 #include "internal/hex_reader.h"
 
+#include "KYR_stringl_utils.h"
+
 namespace KYR_stringl::detail {
 
 using KYR_runtime::Char;
 using KYR_runtime::String;
-
-namespace {
-
-// Value of a hex digit after ASCII upper-casing, or -1.
-int HexDigitValue(Char C) {
-  if (C >= u'0' && C <= u'9') return C - u'0';
-  if (C >= u'A' && C <= u'F') return C - u'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 uint32_t ReadHexValue(const String& S, int32_t& Pos) {
   const int64_t Len = static_cast<int64_t>(S.size());

@@ -22,7 +22,14 @@ bool IsDigitLetter(Char C) {
 }
 
 bool IsHexChar(Char C) {
-  return IsDigit(C) || (C >= u'A' && C <= u'F') || (C >= u'a' && C <= u'f');
+  return HexDigitValue(C) >= 0;
+}
+
+int32_t HexDigitValue(Char C) {
+  if (IsDigit(C)) return C - u'0';
+  if (C >= u'A' && C <= u'F') return C - u'A' + 10;
+  if (C >= u'a' && C <= u'f') return C - u'a' + 10;
+  return -1;
 }
 
 bool IsUmlaut(Char C) {
