@@ -135,9 +135,9 @@ bool DirIsReadOnly(const String& DirName) {
 
 bool DiskIsReadOnly(uint8_t Drive) {
   if (Drive != 2) return true;  // C: is the root file system, the only drive
+  // A probe that cannot be removed again counts as a refusal, as for any directory.
   try {
-    const String Probe = CreateTempFile(String(1, PathDelim), ProbeName);
-    return Probe.empty() || !DeleteFile(Probe);
+    return DirIsReadOnly(String(1, PathDelim));
   } catch (const std::exception&) {
     return true;
   }

@@ -102,7 +102,7 @@ String InventPassword(int32_t Len, bool MixedCase, bool SpecialChars) {
   String Password = InventPassword(Len);
   if (MixedCase) {
     for (Char& C : Password)
-      if (Random() > 0.5 && C >= u'a' && C <= u'z') C = static_cast<Char>(C - u'a' + u'A');
+      if (Random() > 0.5) C = UpCase(C);
   }
   if (SpecialChars) {
     for (Char& C : Password) {

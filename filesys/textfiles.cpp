@@ -165,14 +165,13 @@ int32_t FindFirstMatchInTextFile(const String& FileName, const String& SearchStr
 String ReadNextWordInTextFile(TextFile& F) {
   IOCheckingOn Checked;
   String Word;
-  while (Word.empty() && !Eof(F)) {
+  while (!Eof(F)) {
     const Char C = ReadChar(F);
-    if (C > 32) Word += C;
-  }
-  while (!Word.empty() && !Eof(F)) {
-    const Char C = ReadChar(F);
-    if (C <= 32) break;  // the separator is consumed
-    Word += C;
+    if (C > 32) {
+      Word += C;
+    } else if (!Word.empty()) {
+      break;  // the separator after the word is consumed
+    }
   }
   return Word;
 }
