@@ -182,7 +182,10 @@ uint32_t CalcCRC32ofFile(const String& FileName) {
   // Block size of the reads: large enough that the system calls cost little next to the
   // folding, small enough to stay in the cache.
   constexpr int32_t BlockSize = 64 * 1024;
-  // An error code the caller left pending cannot fail the read, and stays pending.
+  // A code the caller left pending is cleared first, so that it can neither fail the
+  // read nor be raised by the caller's next file operation; the scope then drops the
+  // codes of its own failures, which the result reports.
+  (void)IOResult();
   LocalIOResult Unchecked;
   FileModeScope ReadOnly(0);
   UntypedFile F;

@@ -58,8 +58,9 @@ class TMemoryStream : public TStream {
   // bytes raises here and not later.
   void SaveToStream(TStream& Stream);
   void LoadFromFile(const String& FileName);
-  // Creates or truncates FileName and writes the content; every failure raises
-  // (EFCreateError, or EWriteError naming the file and the system's reason).
+  // Creates or replaces FileName as a whole (as TAtomicFileStream); every failure raises
+  // (EFCreateError, or EWriteError naming the file and the system's reason) and leaves
+  // an existing file as it was.
   void SaveToFile(const String& FileName);
 
  protected:
@@ -175,13 +176,17 @@ class TFileStream : public TStream {
 // Readers of FileName see either the old file or the complete new one.
 //
 // On success the result is that of fmCreate (create or truncate). As there, a symbolic
-// link is followed: the file it leads to is replaced and the link stays. The differences:
-// a file with other hard links gets a new inode, so the other names keep the old
-// contents; extended attributes and ACLs are not carried over; and since the new file is
-// made beside the target, the directory must be writable: in a directory without write
-// permission the constructor raises EFCreateError (access denied) even where the file
-// itself is writable, and nothing changes. A file the caller may not write is refused in
-// the same way, as fmCreate refuses it.
+// link is followed: the file it leads to is replaced and the link stays; extended
+// attributes and ACLs are not carried over. A file the caller may not write is refused
+// (EFCreateError, access denied), as fmCreate refuses it.
+//
+// Two targets are written in place instead, as careful editors do: a file with other hard
+// links (a rename would leave them with the old contents), and a writable file in a
+// directory without write permission (no temporary file can be made beside it). The new
+// contents then collect in an unnamed scratch file ($TMPDIR or /tmp); Commit reserves the
+// space they need in the target before it overwrites anything, so a full disk leaves the
+// target as it was, and only an I/O error or a crash during that final write can leave it
+// part old, part new. The target keeps its inode, owner and links.
 //
 // A target that exists but is no regular file (a FIFO, a device such as /dev/full) has
 // no contents to keep: it is opened and written in place, Commit flushes and closes it,

@@ -155,12 +155,21 @@ void TMemoryStream::SaveToStream(TStream& Stream) {
 
 void TMemoryStream::LoadFromFile(const String& FileName) {
   TFileStream F(FileName, fmOpenRead | fmShareDenyWrite);
-  LoadFromStream(F);
+  if (F.Size() > 0) return LoadFromStream(F);
+  // No size may still hold bytes: a FIFO or a device delivers them until its end.
+  std::vector<uint8_t> Data;
+  std::vector<uint8_t> Block(64 * 1024);
+  for (int32_t N; (N = F.Read(Block.data(), static_cast<int32_t>(Block.size()))) > 0;)
+    Data.insert(Data.end(), Block.begin(), Block.begin() + N);
+  FData.swap(Data);
+  FPosition = 0;
 }
 
 void TMemoryStream::SaveToFile(const String& FileName) {
-  TFileStream F(FileName, fmCreate);
+  // The file is replaced as a whole or not at all: a failed save leaves the old one.
+  TAtomicFileStream F(FileName);
   SaveToStream(F);
+  F.Commit();
 }
 
 // --- TStringStream --------------------------------------------------------------------

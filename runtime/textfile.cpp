@@ -206,14 +206,15 @@ void SkipLineBreak(TextFile::State& S) {
 }
 
 // Moves S past the rest of the current line and its line break, appending the line's
-// bytes to Keep unless it is null.
-void PassLine(TextFile::State& S, std::string* Keep) {
+// characters to Keep unless it is null.
+void PassLine(TextFile::State& S, String* Keep) {
   while (S.Fill()) {
     const char* Begin = S.Buffer.data() + S.BufPos;
     const char* End = S.Buffer.data() + S.BufEnd;
     const char* P = Begin;
     while (P != End && !IsLineBreak(*P)) ++P;
-    if (Keep != nullptr) Keep->append(Begin, P);
+    // Decoded piece by piece: a long line costs its characters, not a byte copy as well.
+    if (Keep != nullptr && P != Begin) *Keep += AnsiToString(std::string_view(Begin, P));
     S.BufPos += static_cast<size_t>(P - Begin);
     if (P != End) break;
   }
@@ -306,9 +307,7 @@ void ReadLn(TextFile& F, String& Line) {
   Line.clear();
   auto* S = Input(F);
   if (S == nullptr) return;
-  std::string Bytes;
-  PassLine(*S, &Bytes);
-  Line = AnsiToString(Bytes);
+  PassLine(*S, &Line);
 }
 
 void SkipLn(TextFile& F) {

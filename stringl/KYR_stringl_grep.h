@@ -140,7 +140,7 @@ class TGrep : public KYR_runtime::TComponent {
   size_t MatchAllLatin1(std::string_view Instring, std::vector<TGrepMatch>& Matches);
 
   // Writes one line per token and a line with the error message to the text file FName,
-  // created or overwritten. I/O errors are raised by the runtime.
+  // created or replaced as a whole (RewriteAtomic). I/O errors are raised by the runtime.
   void PrintRegExp(const String& FName) const;
 
   // A copy of token regix, the index limited to NrOfRegExpTokens and then to at least 1.

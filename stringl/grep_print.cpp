@@ -48,7 +48,7 @@ String TokenLine(const TGrepToken& T) {
 void TGrep::PrintRegExp(const String& FName) const {
   TextFile F;
   AssignFile(F, FName);
-  Rewrite(F);
+  RewriteAtomic(F);
   for (int32_t K = 0; K < FLengRegExp; ++K) WriteLn(F, TokenLine(FregExp[K]));
   const String Message = ErrorMessage(FError);
   if (!Message.empty()) WriteLn(F, Message);

@@ -35,7 +35,8 @@ class TBitmap : public TPersistent {
   // The pixels of row Y (0 to Height - 1), Width of them.
   [[nodiscard]] const TColor* ScanLine(int32_t Y) const;
 
-  // Saves as an 8-bit RGB PNG file. File errors raise the runtime's stream errors.
+  // Saves as an 8-bit RGB PNG file, replacing the file as a whole: after a failure
+  // (raised as the runtime's stream errors) an existing file stays as it was.
   void SaveToFile(const String& FileName) const;
   // Loads a PNG file of any colour type (transparency is dropped); a file that is no
   // readable PNG raises EReadError naming the file, and the bitmap stays as it was.

@@ -38,8 +38,9 @@ class TPrinter : public TObject {
   void BeginDoc();
   // Keeps the current page and starts a blank one.
   void NewPage();
-  // Ends the document and writes its pages; the files written before an error stay. An
-  // empty OutputDirectory raises EKYRError; file errors raise the runtime's stream errors.
+  // Ends the document and writes its pages, each replacing an existing page file as a
+  // whole or not at all; the files written before an error stay. An empty
+  // OutputDirectory raises EKYRError; file errors raise the runtime's stream errors.
   // Returns the files written.
   std::vector<String> EndDoc();
   // Ends the document without writing anything.

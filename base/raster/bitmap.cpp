@@ -116,11 +116,14 @@ void TBitmap::LoadFromPng(std::string_view Bytes) {
   FHeight = H;
 }
 
+void detail::WritePngFile(const String& FileName, const std::string& Png) {
+  TAtomicFileStream Out(FileName);
+  Out.WriteBuffer(Png.data(), static_cast<int32_t>(Png.size()));
+  Out.Commit();
+}
+
 void TBitmap::SaveToFile(const String& FileName) const {
-  const std::string Bytes = SaveToPng();
-  TFileStream Out(FileName, fmCreate);
-  Out.WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
-  Out.Flush();
+  detail::WritePngFile(FileName, SaveToPng());
 }
 
 void TBitmap::LoadFromFile(const String& FileName) {

@@ -73,9 +73,7 @@ std::vector<String> TPrinter::EndDoc() {
     char Name[32];
     std::snprintf(Name, sizeof Name, "page-%04zu.png", I + 1);
     const String File = Dir + Utf8ToString(Name);
-    TFileStream Out(File, fmCreate);
-    Out.WriteBuffer(Pages[I].data(), static_cast<int32_t>(Pages[I].size()));
-    Out.Flush();
+    detail::WritePngFile(File, Pages[I]);
     Files.push_back(File);
   }
   return Files;

@@ -49,7 +49,12 @@ LocalIOResult::~LocalIOResult() {
 namespace detail {
 
 String SystemReason(int Err) {
-  return Utf8ToString(std::error_code(Err, std::generic_category()).message());
+  String Text = Utf8ToString(std::error_code(Err, std::generic_category()).message());
+  // Opening a FIFO for writing fails with ENXIO while no process reads it (the library
+  // does not wait for a reader); the system's text does not tell.
+  if (Err == ENXIO)
+    Text += u" (for a FIFO: no process reads it, and writing does not wait for one)";
+  return Text;
 }
 
 String IOErrorMessage(int32_t Code, const String& FileName, int Err) {

@@ -39,14 +39,15 @@ inline constexpr uint32_t ofAccessMask = 3;
 inline constexpr uint32_t ofCreate = 4;
 inline constexpr uint32_t ofTruncate = 8;
 inline constexpr uint32_t ofAppend = 16;
-inline constexpr uint32_t ofExclusive = 32;  // with ofCreate: fail when the name exists
+inline constexpr uint32_t ofExclusive = 32;   // with ofCreate: fail when the name exists
+inline constexpr uint32_t ofFollowLink = 64;  // OpenAt only: follow a symbolic link as Name
 
 // Opens or creates Path; the descriptor or -errno. Mode (0666 by default, less the
 // process's umask) applies to a created file.
 [[nodiscard]] int Open(const std::string& Path, uint32_t Flags, uint32_t Mode = 0666);
-// Opens an existing file, refusing a directory (-EISDIR). A FIFO without a peer does not
-// block the open: for reading it opens at once; for writing only it fails with -ENXIO
-// instead of waiting for a reader.
+// Opens an existing file, refusing a directory (-EISDIR). Opening a FIFO for reading
+// waits until a writer opens it (as open(2) does); opening one for writing only does not
+// wait for a reader: without one it fails with -ENXIO.
 [[nodiscard]] int OpenExisting(const std::string& Path, uint32_t Flags);
 // Creates a new file Dir/Prefix + unique suffix (exclusive create, Mode less the umask).
 // The descriptor, with its full path in Path, or -errno.
@@ -78,7 +79,10 @@ struct TTransfer {
 inline constexpr int SeekSet = 0;
 inline constexpr int SeekCur = 1;
 inline constexpr int SeekEnd = 2;
-// Moves the descriptor's position: the new position or -errno.
+inline constexpr int SeekData = 3;  // the next offset at or after Offset that holds data
+inline constexpr int SeekHole = 4;  // the next hole (the end of the file counts as one)
+// Moves the descriptor's position: the new position or -errno (-ENXIO for SeekData and
+// SeekHole at or beyond the end).
 [[nodiscard]] int64_t Seek(int Fd, int64_t Offset, int Whence);
 // Sets the size of the file: 0 or -errno.
 [[nodiscard]] int Truncate(int Fd, int64_t Size);
@@ -112,6 +116,7 @@ struct TFileStatus {
   uint64_t Links = 0;
   uint64_t Device = 0;  // with Inode, tells whether two names reach the same file
   uint64_t Inode = 0;
+  int64_t Blocks = 0;  // 512-byte units allocated: fewer than Size needs when it has holes
 };
 
 // Status of Path, following links: 0 or -errno.
@@ -266,12 +271,92 @@ struct TDirEntry {
 // the failure.
 [[nodiscard]] int ListDirectory(int DirFd, std::vector<TDirEntry>& Entries);
 
+// Opens the directory Path (relative to the current directory, or absolute) for reading
+// and walking, following links as any open by name does, whatever its length: a path
+// longer than MaxPathBytes is opened a part at a time, each part relative to the
+// directory the one before it opened. Each single name stays limited to what the file
+// system takes. The descriptor or -errno.
+[[nodiscard]] int OpenDirPath(const std::string& Path);
+
+// Renames the entry From of DirFd to To in the same directory, never replacing an
+// existing To (-EEXIST) and never following a link: a link is renamed itself. 0 or -errno.
+[[nodiscard]] int RenameNoReplaceAt(int DirFd, const std::string& From, const std::string& To);
+
+// A listing of an open directory read entry by entry, for walks over large trees that
+// look at most names once and open subdirectories relative to the directory listed.
+// The stream reads through a descriptor of its own, which it gives back at the end of
+// the listing, so that a walk holding many levels holds one descriptor per level and no
+// listing buffer.
+class TDirReader {
+ public:
+  TDirReader() = default;
+  ~TDirReader();
+  TDirReader(const TDirReader&) = delete;
+  TDirReader& operator=(const TDirReader&) = delete;
+
+  // Takes the directory descriptor Fd (from OpenDirNoFollow or OpenDirPath), also when
+  // the listing cannot start: 0 or -errno.
+  [[nodiscard]] int Open(int Fd);
+  // The directory, for calls on its entries; valid until the reader is destroyed.
+  [[nodiscard]] int Fd() const { return FFd.Get(); }
+  // The next entry, "." and ".." left out: 1 with its name and the kind the listing
+  // tells (Unknown when it tells none), 0 at the end, -errno when the listing fails
+  // (which ends it). Name stays valid until the next call.
+  [[nodiscard]] int NextView(std::string_view& Name, TFileKind& Kind);
+
+ private:
+  void EndListing();
+  TOwnedFd FFd;
+  void* FDir = nullptr;
+};
+
+// --- Files relative to an open directory ------------------------------------------------
+
+// For tree copies that must never write through a symbolic link they meet in the
+// destination: each call acts on the entry Name of the directory DirFd itself.
+
+// Opens the entry Name of DirFd with Flags (as Open), never through
+// a symbolic link unless Flags hold ofFollowLink: a link as Name fails with -ELOOP. A FIFO opened
+// for writing only fails with -ENXIO when it has no reader, instead of waiting for one. The
+// descriptor or -errno.
+[[nodiscard]] int OpenAt(int DirFd, const std::string& Name, uint32_t Flags, uint32_t Mode = 0666);
+// Opens the directory Path for the calls above, following links (the caller named it).
+[[nodiscard]] int OpenDirectory(const std::string& Path);
+// Creates a new file in DirFd named Prefix + a unique suffix (exclusive, Mode less the
+// umask): the descriptor with the name in Name, or -errno.
+[[nodiscard]] int CreateUniqueAt(int DirFd, std::string_view Prefix, uint32_t Mode,
+                                 std::string& Name);
+[[nodiscard]] int MakeDirAt(int DirFd, const std::string& Name, uint32_t Mode = 0777);
+// Renames the entry From of FromDirFd to To of ToDirFd, replacing an existing To (a link
+// there is replaced itself, never written through): 0 or -errno.
+[[nodiscard]] int RenameAt(int FromDirFd, const std::string& From, int ToDirFd,
+                           const std::string& To);
+[[nodiscard]] int MakeSymLinkAt(const std::string& Target, int DirFd, const std::string& Name);
+[[nodiscard]] int ReadLinkAt(int DirFd, const std::string& Name, std::string& Target);
+
+// Makes sure the file Fd can hold Size bytes without running out of space (fallocate; on
+// a file system that cannot reserve, a comparison with its free space): 0, or -errno
+// (-ENOSPC when it will not fit). The file's contents and size stay as they are.
+[[nodiscard]] int ReserveSpace(int Fd, int64_t Size);
+// A scratch file that has no name (O_TMPFILE in $TMPDIR, else /tmp), open for reading and
+// writing, gone when closed: the descriptor or -errno.
+[[nodiscard]] int CreateScratch();
+
 // --- Whole-file replacement ---------------------------------------------------------------
 
-// Writes a new version of a file under a temporary name in the target's directory and
-// puts it in place by rename, so that the target is either the old file or the complete
-// new one. A symbolic link is followed: what it points to is replaced, the link stays.
-// A target that exists but is no regular file (FIFO, device) is written in place.
+// Writes a new version of a file so that the target is either the old file or the complete
+// new one. By default the new version goes to a temporary file in the target's directory,
+// which Commit syncs and renames over the target. Two cases are written in place instead,
+// as careful editors do:
+// - the directory does not let the caller create the temporary file (no write permission)
+//   while the target is an existing file the caller may write, or the target has other
+//   hard links, which a rename would cut off from the new contents: the new version is
+//   collected in an unnamed scratch file, and Commit first reserves the space the new
+//   contents need in the target (nothing is overwritten when they do not fit), then writes
+//   them over the old ones. Only a crash or an I/O error during that last write can leave
+//   the target part old, part new (Staged() tells this case);
+// - a target that exists but is no regular file (FIFO, device) has no contents to keep:
+//   it is opened and written directly (InPlace()).
 class TReplacement {
  public:
   TReplacement() = default;
@@ -279,24 +364,37 @@ class TReplacement {
   TReplacement(const TReplacement&) = delete;
   TReplacement& operator=(const TReplacement&) = delete;
 
-  // Creates the temporary file (exclusive, with the target's permission bits and, where
-  // allowed, its owner; 0666 less the umask for a new target), or opens a non-regular
-  // target. An existing target the caller may not write is refused (-EACCES), as
-  // create-or-truncate would refuse it. The descriptor to write to, or -errno.
+  // Begins a new version of Target, following symbolic links to the file they end at (the
+  // links stay). The temporary file gets the target's permission bits and, where allowed,
+  // its owner (0666 less the umask for a new target). An existing target the caller may
+  // not write is refused (-EACCES), as create-or-truncate would refuse it; a directory is
+  // -EISDIR. The descriptor to write to, or -errno.
   [[nodiscard]] int Begin(const std::string& Target);
-  // Takes Fd (the descriptor Begin gave, all data written): fsyncs and closes it and
-  // renames the temporary file over the target; then syncs the directory, as far as the
-  // file system allows. 0 or -errno; on failure the temporary file is removed and the
-  // target stays as it was.
+  // As Begin for the entry Name of the open directory DirFd, which must stay open until
+  // Commit or Discard. Name itself is replaced: a symbolic link there is refused (-ELOOP),
+  // never written through, and the final rename replaces the entry, whatever it has become.
+  [[nodiscard]] int BeginAt(int DirFd, const std::string& Name);
+  // Takes Fd (the descriptor Begin gave, all data written) and puts the new version in
+  // place, synced to the device as far as the file system allows (the directory too).
+  // 0 or -errno; on failure the temporary file is removed and the target stays as it was
+  // (Staged: as it was unless the failure came while its contents were being written).
   [[nodiscard]] int Commit(int Fd);
   // Takes Fd (or -1 when closed already), closes it and removes the temporary file.
   void Discard(int Fd);
-  [[nodiscard]] bool InPlace() const { return FInPlace; }
+  [[nodiscard]] bool InPlace() const { return FMode == TMode::Direct; }
+  [[nodiscard]] bool Staged() const { return FMode == TMode::Staged; }
 
  private:
-  std::string FTarget;  // the file replaced (links resolved)
-  std::string FTemp;    // empty when writing in place or when done
-  bool FInPlace = false;
+  enum class TMode : uint8_t { None, Rename, Direct, Staged };
+  [[nodiscard]] int Start(bool Exists, const TFileStatus& St);
+  [[nodiscard]] int StartStaged(const TFileStatus& St);
+  [[nodiscard]] int CommitStaged(int Fd);
+
+  TOwnedFd FOwnedDir;  // the target's directory, when Begin opened it
+  int FDir = -1;       // the target's directory
+  std::string FName;   // the target's entry in it
+  std::string FTemp;   // the temporary file's entry, while there is one
+  TMode FMode = TMode::None;
 };
 
 // --- Time, locale and memory ----------------------------------------------------------------

@@ -74,13 +74,6 @@ int StatEntryAt(int DirFd, const std::string& Path, const String& Name, TEntryIn
   return 0;
 }
 
-// Retry for a call on the entry Name: a name with a NUL byte is -EILSEQ.
-template <class F>
-int RetryAt(TSysOp Op, const std::string& Name, F Call) {
-  if (BadPath(Name)) return -EILSEQ;
-  return static_cast<int>(Retry(Op, nullptr, Call));
-}
-
 }  // namespace
 
 TDirectory::~TDirectory() {
@@ -156,36 +149,114 @@ int UnlinkAt(int DirFd, const std::string& Name, uint32_t Flags) {
 
 int ListDirectory(int DirFd, std::vector<TDirEntry>& Entries) {
   Entries.clear();
-  // The listing reads through a duplicate, so that closing it leaves DirFd open; the two
-  // share their position, which is why the listing starts with a rewind.
+  // The reader takes a descriptor of its own, so that DirFd stays open.
   const int Dup = ::fcntl(DirFd, F_DUPFD_CLOEXEC, 0);
   if (Dup < 0) return -errno;
-  DIR* Dir = ::fdopendir(Dup);
-  if (Dir == nullptr) {
+  TDirReader Reader;
+  int Rc = Reader.Open(Dup);
+  std::string_view Name;
+  TFileKind Kind = TFileKind::Unknown;
+  while (Rc == 0 && (Rc = Reader.NextView(Name, Kind)) == 1) {
+    Entries.push_back({std::string(Name), Kind});
+    Rc = 0;
+  }
+  return Rc;
+}
+
+int OpenDirPath(const std::string& Path) {
+  constexpr int Flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  if (Path.size() < MaxPathBytes)
+    return RetryAt(TSysOp::OpenDir, Path, [&] { return ::openat(AT_FDCWD, Path.c_str(), Flags); });
+  if (BadPath(Path)) return -EILSEQ;
+  // A part at a time, each cut at a separator; each part is relative to the directory the
+  // part before it opened (the root for an absolute path), which is how the system
+  // itself resolves the whole path, ".." and links included.
+  TOwnedFd At;
+  size_t Start = 0;
+  if (Path[0] == '/') {
+    const int Root = RetryAt(TSysOp::OpenDir, "/", [&] { return ::open("/", Flags); });
+    if (Root < 0) return Root;
+    At.Reset(Root);
+  }
+  for (;;) {
+    while (Start < Path.size() && Path[Start] == '/') ++Start;  // never an absolute part
+    if (Start == Path.size()) break;
+    size_t End = Path.size();
+    if (End - Start >= MaxPathBytes) {
+      End = Path.rfind('/', Start + MaxPathBytes - 1);
+      if (End == std::string::npos || End <= Start) return -ENAMETOOLONG;
+    }
+    const std::string Part = Path.substr(Start, End - Start);
+    const int Fd = RetryAt(TSysOp::OpenDir, Part, [&] {
+      return ::openat(At.Valid() ? At.Get() : AT_FDCWD, Part.c_str(), Flags);
+    });
+    if (Fd < 0) return Fd;
+    At.Reset(Fd);
+    Start = End;
+  }
+  return At.Release();  // a long path has a part at least
+}
+
+int RenameNoReplaceAt(int DirFd, const std::string& From, const std::string& To) {
+  if (BadPath(From) || BadPath(To)) return -EILSEQ;
+  int Rc = static_cast<int>(Retry(TSysOp::Rename, nullptr, [&] {
+    return ::renameat2(DirFd, From.c_str(), DirFd, To.c_str(), RENAME_NOREPLACE);
+  }));
+  if (Rc != -EINVAL && Rc != -ENOSYS) return Rc;
+  // File systems without RENAME_NOREPLACE: check first, then rename.
+  TFileStatus St;
+  if (FStatAt(DirFd, To, true, St) == 0) return -EEXIST;
+  return static_cast<int>(Retry(
+      TSysOp::Rename, nullptr, [&] { return ::renameat(DirFd, From.c_str(), DirFd, To.c_str()); }));
+}
+
+TDirReader::~TDirReader() {
+  EndListing();
+}
+
+int TDirReader::Open(int Fd) {
+  EndListing();
+  FFd.Reset(Fd);
+  // The stream reads through a duplicate: closing it at the end of the listing frees its
+  // buffer and leaves Fd open for the calls on the entries. The two share their position,
+  // which is why the listing starts with a rewind.
+  const int Dup = ::fcntl(Fd, F_DUPFD_CLOEXEC, 0);
+  if (Dup < 0) return -errno;
+  FDir = ::fdopendir(Dup);
+  if (FDir == nullptr) {
     const int Err = errno;
     ::close(Dup);
     return -Err;
   }
-  ::rewinddir(Dir);
-  int Rc = 0;
+  ::rewinddir(Handle(FDir));
+  return 0;
+}
+
+int TDirReader::NextView(std::string_view& Name, TFileKind& Kind) {
   for (;;) {
+    if (FDir == nullptr) return 0;
     if (int Err = InjectedFault(TSysOp::ReadDir); Err != 0) {
       if (Err == EINTR) continue;
-      Rc = -Err;
-      break;
+      EndListing();
+      return -Err;
     }
     errno = 0;
-    const dirent* Entry = ::readdir(Dir);
+    const dirent* Entry = ::readdir(Handle(FDir));
     if (Entry == nullptr) {
-      Rc = errno != 0 ? -errno : 0;
-      break;
+      const int Rc = errno != 0 ? -errno : 0;
+      EndListing();
+      return Rc;
     }
-    const std::string_view Name = Entry->d_name;
+    Name = Entry->d_name;
     if (Name == "." || Name == "..") continue;
-    Entries.push_back({std::string(Name), KindOfEntry(Entry->d_type)});
+    Kind = KindOfEntry(Entry->d_type);
+    return 1;
   }
-  ::closedir(Dir);
-  return Rc;
+}
+
+void TDirReader::EndListing() {
+  if (FDir != nullptr) ::closedir(Handle(FDir));
+  FDir = nullptr;
 }
 
 }  // namespace KYR_runtime::detail::sys

@@ -118,4 +118,12 @@ int64_t Retry(TSysOp Op, int64_t* Count, F Call) {
   }
 }
 
+// For the layer: Retry for a call on the entry or path Name, which fails with -EILSEQ
+// when Name holds a NUL byte.
+template <class F>
+int RetryAt(TSysOp Op, const std::string& Name, F Call) {
+  if (BadPath(Name)) return -EILSEQ;
+  return static_cast<int>(Retry(Op, nullptr, Call));
+}
+
 }  // namespace KYR_runtime::detail::sys

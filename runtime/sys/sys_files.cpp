@@ -53,6 +53,12 @@ int PosixFlags(uint32_t Flags) {
   return F;
 }
 
+// Clears O_NONBLOCK again after an open for writing only that used it so that a FIFO
+// without a reader fails instead of waiting: writes then wait as usual. 0 or -errno.
+int Blocking(int Fd) {
+  return ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK) == 0 ? 0 : -errno;
+}
+
 int OpenPosix(const std::string& Path, int Flags, uint32_t Mode) {
   if (BadPath(Path)) return -EILSEQ;
   return static_cast<int>(Retry(TSysOp::Open, nullptr, [&] {
@@ -81,6 +87,7 @@ void Convert(const struct stat& From, TFileStatus& To) {
   To.Links = From.st_nlink;
   To.Device = From.st_dev;
   To.Inode = From.st_ino;
+  To.Blocks = From.st_blocks;
 }
 
 int StatWith(TFileStatus& St, const std::string* Path, auto Call) {
@@ -125,14 +132,19 @@ int Open(const std::string& Path, uint32_t Flags, uint32_t Mode) {
 }
 
 int OpenExisting(const std::string& Path, uint32_t Flags) {
-  // O_NONBLOCK keeps the open of a FIFO without a peer from hanging; it is cleared again
-  // so that reads and writes wait as usual.
-  int Fd = OpenPosix(Path, PosixFlags(Flags & ~(ofCreate | ofExclusive)) | O_NONBLOCK, 0);
+  // Reading a FIFO waits for its writer, as open(2) does: a non-blocking open would see
+  // no data and report an empty file. An open for writing only gets O_NONBLOCK, so that
+  // a FIFO without a reader fails with ENXIO instead of waiting; the flag is cleared
+  // again so that writes wait as usual. (A FIFO opened for reading and writing is its
+  // own peer: that open never waits.)
+  const bool WriteOnly = (Flags & ofAccessMask) == ofWrite;
+  int Fd = OpenPosix(
+      Path, PosixFlags(Flags & ~(ofCreate | ofExclusive)) | (WriteOnly ? O_NONBLOCK : 0), 0);
   if (Fd < 0) return Fd;
   TFileStatus St;
   int Rc = FStat(Fd, St);
   if (Rc == 0 && St.Kind == TFileKind::Directory) Rc = -EISDIR;
-  if (Rc == 0 && ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK) != 0) Rc = -errno;
+  if (Rc == 0 && WriteOnly) Rc = Blocking(Fd);
   if (Rc == 0) return Fd;
   Close(Fd);
   return Rc;
@@ -148,6 +160,34 @@ int CreateUnique(const std::string& Dir, std::string_view Prefix, uint32_t Mode,
     int Fd = Open(Candidate, ofReadWrite | ofCreate | ofExclusive, Mode);
     if (Fd == -EEXIST) continue;
     if (Fd >= 0) Path = std::move(Candidate);
+    return Fd;
+  }
+  return -EEXIST;
+}
+
+int OpenAt(int DirFd, const std::string& Name, uint32_t Flags, uint32_t Mode) {
+  // Opening a FIFO for writing only would wait for a reader: O_NONBLOCK makes it fail
+  // with ENXIO instead, and is cleared again so that writes wait as usual.
+  const bool WriteOnly = (Flags & ofAccessMask) == ofWrite;
+  const int Fd = RetryAt(TSysOp::Open, Name, [&] {
+    return ::openat(DirFd, Name.c_str(),
+                    PosixFlags(Flags) | ((Flags & ofFollowLink) ? 0 : O_NOFOLLOW) |
+                        (WriteOnly ? O_NONBLOCK : 0),
+                    static_cast<mode_t>(Mode));
+  });
+  if (Fd < 0 || !WriteOnly) return Fd;
+  const int Rc = Blocking(Fd);
+  if (Rc == 0) return Fd;
+  Close(Fd);
+  return Rc;
+}
+
+int CreateUniqueAt(int DirFd, std::string_view Prefix, uint32_t Mode, std::string& Name) {
+  for (int Attempt = 0; Attempt < 100; ++Attempt) {
+    std::string Candidate = std::string(Prefix) + UniqueSuffix();
+    int Fd = OpenAt(DirFd, Candidate, ofReadWrite | ofCreate | ofExclusive, Mode);
+    if (Fd == -EEXIST) continue;
+    if (Fd >= 0) Name = std::move(Candidate);
     return Fd;
   }
   return -EEXIST;
@@ -204,8 +244,8 @@ int64_t CopyRange(int In, int Out, int64_t Count) {
 }
 
 int64_t Seek(int Fd, int64_t Offset, int Whence) {
-  static constexpr int Posix[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-  if (Whence < SeekSet || Whence > SeekEnd) return -EINVAL;
+  static constexpr int Posix[] = {SEEK_SET, SEEK_CUR, SEEK_END, SEEK_DATA, SEEK_HOLE};
+  if (Whence < SeekSet || Whence > SeekHole) return -EINVAL;
   return Retry(TSysOp::Seek, nullptr, [&] { return ::lseek(Fd, Offset, Posix[Whence]); });
 }
 

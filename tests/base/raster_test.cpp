@@ -10,6 +10,7 @@
 #include "KYR_kyrbase_printer.h"
 #include "TempDir.h"
 #include "fontconfig_leaks.h"
+#include "runtime/sys/sys_faults.h"
 
 using namespace KYR_kyrbase;
 
@@ -231,6 +232,40 @@ TEST(Raster, PrinterWritesNumberedPages) {
   Page.LoadFromFile(Dir.FileS("page-0001.png"));
   EXPECT_EQ(Page.Canvas().Pixels(10, 10), clRed);
   EXPECT_EQ(Page.Canvas().Pixels(20, 20), clWhite);
+}
+
+// Saving a PNG replaces the file as a whole or not at all: after a failed write (a full
+// disk) the old file is still there, byte for byte, with no half-written file beside it.
+TEST(Raster, FailedSavesKeepTheOldFile) {
+  using KYR_runtime::detail::sys::TFaultPlan;
+  using KYR_runtime::detail::sys::TFaultScope;
+  using KYR_runtime::detail::sys::TSysOp;
+  kyr_test::TempDir Dir;
+  const std::string Old = "the old picture";
+  Dir.Write("a.png", Old);
+  Dir.Write("page-0001.png", Old);
+  TBitmap B(30, 20);
+  B.Canvas().SetPixels(1, 1, clRed);
+  TPrinter& P = Printer();
+  P.SetOutputDirectory(Utf8ToString(Dir.Path()));
+  P.BeginDoc();
+  {
+    TFaultPlan Plan;
+    Plan.Fail(TSysOp::Write, ENOSPC, TFaultPlan::Every);
+    TFaultScope Scope(Plan);
+    EXPECT_TRUE(kyr_test::ThrowsContaining<EWriteError>([&] { B.SaveToFile(Dir.FileS("a.png")); },
+                                                        kyr_test::SystemReason(ENOSPC)));
+    EXPECT_TRUE(kyr_test::ThrowsContaining<EWriteError>([&] { (void)P.EndDoc(); },
+                                                        kyr_test::SystemReason(ENOSPC)));
+  }
+  EXPECT_EQ(Dir.Read("a.png"), Old);
+  EXPECT_EQ(Dir.Read("page-0001.png"), Old);
+  EXPECT_EQ(Dir.Names(), (std::set<std::string>{"a.png", "page-0001.png"}));
+  // Without the fault the same saves go through.
+  B.SaveToFile(Dir.FileS("a.png"));
+  TBitmap L;
+  L.LoadFromFile(Dir.FileS("a.png"));
+  EXPECT_EQ(L.Canvas().Pixels(1, 1), clRed);
 }
 
 }  // namespace

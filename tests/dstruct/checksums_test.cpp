@@ -153,6 +153,38 @@ TEST(Crc, OfFile) {
   EXPECT_TRUE(IOChecking());
 }
 
+// A code the caller left pending is cleared, whether the file can be read or not: it
+// neither fails the sum nor is raised by the caller's next file operation.
+TEST(Crc, OfFileClearsAPendingIOError) {
+  kyr_test::TempDir Dir;
+  Dir.Write("abc.txt", "123456789");
+  for (const char* Name : {"abc.txt", "missing.bin"}) {
+    SCOPED_TRACE(Name);
+    {
+      IOCheckingOff Unchecked;
+      TextFile F;
+      AssignFile(F, Dir.FileS("not-there.txt"));
+      Reset(F);  // leaves code 2 pending
+    }
+    const uint32_t Crc = CalcCRC32ofFile(Dir.FileS(Name));
+    EXPECT_EQ(Crc, std::string(Name) == "abc.txt" ? 0xCBF43926u : 0u);
+    EXPECT_EQ(IOResult(), 0);
+    EXPECT_TRUE(IOChecking());
+  }
+  // With checking on, the next operation runs instead of raising the old code.
+  {
+    IOCheckingOff Unchecked;
+    TextFile F;
+    AssignFile(F, Dir.FileS("not-there.txt"));
+    Reset(F);
+  }
+  (void)CalcCRC32ofFile(Dir.FileS("abc.txt"));
+  TextFile G;
+  AssignFile(G, Dir.FileS("abc.txt"));
+  EXPECT_NO_THROW(Reset(G));
+  EXPECT_EQ(ReadLn(G), u"123456789");
+}
+
 TEST(Sha1, StandardVectorsAndHex) {
   const struct {
     const char* Message;

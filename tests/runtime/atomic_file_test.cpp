@@ -16,6 +16,7 @@
 #include "FileSizeLimit.h"
 #include "KYR_runtime.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "runtime/sys/sys_faults.h"
 
 using namespace KYR_runtime;
@@ -183,7 +184,11 @@ TEST(AtomicFile, WhereNoTemporaryFileCanBeMadeNothingChanges) {
   mkdir(T.File("ro").c_str(), 0755);
   T.Write("ro/t.txt", "old");
   chmod(T.File("ro").c_str(), 0555);
-  auto Attempt = [&] {
+  // Neither a temporary file nor a scratch file can be made: the old file stays.
+  {
+    TFaultPlan Plan;
+    Plan.Fail(TSysOp::Open, EACCES, TFaultPlan::Every);
+    TFaultScope Scope(Plan);
     EXPECT_TRUE(ThrowsContaining<EFCreateError>(
         [&] { ReplaceWithStream(T.FileS("ro/t.txt"), "new"); }, kyr_test::SystemReason(EACCES)));
     TextFile F;
@@ -191,25 +196,50 @@ TEST(AtomicFile, WhereNoTemporaryFileCanBeMadeNothingChanges) {
     EXPECT_TRUE(
         ThrowsContaining<EInOutError>([&] { RewriteAtomic(F); }, kyr_test::SystemReason(EACCES)));
     EXPECT_EQ(T.Read("ro/t.txt"), "old");
-  };
-  if (geteuid() != 0) {
-    Attempt();
-    // A read-only file in a writable directory stays protected too.
-    T.Write("ro-file.txt", "old");
-    chmod(T.File("ro-file.txt").c_str(), 0444);
-    EXPECT_TRUE(ThrowsContaining<EFCreateError>(
-        [&] { ReplaceWithStream(T.FileS("ro-file.txt"), "new"); }, kyr_test::SystemReason(EACCES)));
-    EXPECT_EQ(T.Read("ro-file.txt"), "old");
-  }
-  {
-    TFaultPlan Plan;
-    Plan.Fail(TSysOp::Open, EACCES, TFaultPlan::Every);
-    TFaultScope Scope(Plan);
-    Attempt();
   }
   EXPECT_TRUE(ThrowsContaining<EFCreateError>([&] { TAtomicFileStream S(T.FileS("ro")); },
                                               kyr_test::SystemReason(EISDIR)));
   EXPECT_EQ(Listing(T.File("ro")), std::set<std::string>{"t.txt"});
+}
+
+// A writable file in a directory the caller may not write, and a file with other hard
+// links, are written in place: the same inode gets the new contents, which every name
+// sees. A read-only file stays protected. Root writes anywhere, so the unwritable
+// directory is tried without privileges.
+TEST(AtomicFile, HardLinksAndUnwritableDirectoriesAreWrittenInPlace) {
+  TempDir T;
+  T.Write("t.txt", "old");
+  ASSERT_EQ(link(T.File("t.txt").c_str(), T.File("other").c_str()), 0);
+  ReplaceWithStream(T.FileS("t.txt"), "new, and longer than before");
+  EXPECT_EQ(T.Read("other"), "new, and longer than before");
+  ReplaceWithText(T.FileS("other"), "short");
+  EXPECT_EQ(T.Read("t.txt"), "short");
+  EXPECT_EQ(Listing(T.Path()), (std::set<std::string>{"other", "t.txt"}));
+
+  chmod(T.Path().c_str(), 0777);
+  mkdir(T.File("ro").c_str(), 0777);
+  T.Write("ro/t.txt", "old");
+  T.Write("ro/locked.txt", "old");
+  chmod(T.File("ro/t.txt").c_str(), 0666);
+  chmod(T.File("ro/locked.txt").c_str(), 0444);
+  chmod(T.File("ro").c_str(), 0555);
+  const int Code = kyr_test::RunUnprivileged([&] {
+    try {
+      ReplaceWithStream(T.FileS("ro/t.txt"), "new");
+    } catch (const Exception&) {
+      return 1;
+    }
+    try {
+      ReplaceWithStream(T.FileS("ro/locked.txt"), "new");
+      return 2;
+    } catch (const EFCreateError&) {
+      return 0;
+    }
+  });
+  EXPECT_EQ(Code, 0);
+  EXPECT_EQ(T.Read("ro/t.txt"), "new");
+  EXPECT_EQ(T.Read("ro/locked.txt"), "old");
+  EXPECT_EQ(Listing(T.File("ro")), (std::set<std::string>{"locked.txt", "t.txt"}));
 }
 
 // A FIFO or a device has no contents to keep: it is written in place. A FIFO without a

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 #include "Expect.h"
 #include "FileSizeLimit.h"
 #include "KYR_runtime.h"
+#include "LateFifoWriter.h"
 #include "TempDir.h"
 
 using namespace KYR_runtime;
@@ -244,4 +246,87 @@ TEST(FileStream, RefusedSeekRaisesAndChangesNothing) {
     S.WriteBuffer("xyz", 3);
   }
   EXPECT_EQ(T.Read("h.txt"), "abLLO xyzLD");
+}
+
+// Reading a FIFO waits for its writer, as cat does: every way of opening a named file for
+// reading gets the data a writer sends after the open, not an empty file. Opening one for
+// writing does not wait for a reader: without one it fails and says why.
+TEST(Fifo, ReadingWaitsForTheWriter) {
+  const std::string Data = "line one\r\nline two\r\n";
+  const struct {
+    const char* What;
+    std::function<std::string(const String&)> ReadAll;
+  } Readers[] = {
+      {"TFileStream",
+       [](const String& Name) {
+         TFileStream S(Name, fmOpenRead);
+         std::string Got(64, '\0');
+         Got.resize(static_cast<size_t>(S.Read(Got.data(), 64)));
+         return Got;
+       }},
+      {"TMemoryStream::LoadFromFile",
+       [](const String& Name) {
+         TMemoryStream M;
+         M.LoadFromFile(Name);
+         return std::string(reinterpret_cast<const char*>(M.Memory()),
+                            static_cast<size_t>(M.Size()));
+       }},
+      {"TextFile",
+       [](const String& Name) {
+         TextFile F;
+         AssignFile(F, Name);
+         Reset(F);
+         std::string Got;
+         while (!Eof(F)) Got += StringToUtf8(ReadLn(F)) + "\r\n";
+         CloseFile(F);
+         return Got;
+       }},
+      {"UntypedFile",
+       [](const String& Name) {
+         FileModeScope ReadOnly(0);
+         UntypedFile F;
+         AssignFile(F, Name);
+         Reset(F, 1);
+         std::string Got(64, '\0');
+         int32_t N = 0;
+         BlockRead(F, Got.data(), 64, N);
+         CloseFile(F);
+         Got.resize(static_cast<size_t>(N));
+         return Got;
+       }},
+      {"FileOpen",
+       [](const String& Name) {
+         const THandle H = FileOpen(Name, fmOpenRead);
+         if (H == INVALID_HANDLE_VALUE) return std::string("(not opened)");
+         std::string Got(64, '\0');
+         const int32_t N = FileRead(H, Got.data(), 64);
+         FileClose(H);
+         Got.resize(static_cast<size_t>(std::max(N, 0)));
+         return Got;
+       }},
+  };
+  for (const auto& R : Readers) {
+    SCOPED_TRACE(R.What);
+    TempDir T;
+    std::string Got;
+    {
+      kyr_test::LateFifoWriter Writer(T.File("fifo"), Data);
+      ASSERT_TRUE(Writer.Made());
+      Got = R.ReadAll(T.FileS("fifo"));
+    }
+    EXPECT_EQ(Got, Data);
+  }
+}
+
+TEST(Fifo, WritingWithoutAReaderFailsAndSaysWhy) {
+  TempDir T;
+  ASSERT_EQ(mkfifo(T.File("fifo").c_str(), 0600), 0);
+  const String Why = u"no process reads it";
+  EXPECT_TRUE(
+      ThrowsContaining<EFOpenError>([&] { TFileStream S(T.FileS("fifo"), fmOpenWrite); }, Why));
+  EXPECT_TRUE(ThrowsContaining<EFCreateError>([&] { TAtomicFileStream S(T.FileS("fifo")); }, Why));
+  TextFile F;
+  AssignFile(F, T.FileS("fifo"));
+  EXPECT_TRUE(ThrowsContaining<EInOutError>([&] { Append(F); }, Why));
+  EXPECT_TRUE(ThrowsContaining<EInOutError>([&] { RewriteAtomic(F); }, Why));
 }

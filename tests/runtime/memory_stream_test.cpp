@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
+#include <string>
 
+#include "FileSizeLimit.h"
 #include "KYR_runtime.h"
 #include "TempDir.h"
 
@@ -87,6 +90,24 @@ TEST(MemoryStream, CopyFromAndFiles) {
   Back.LoadFromFile(Dir.FileS("m.bin"));
   EXPECT_EQ(Back.Size(), 13);
   EXPECT_THROW(Back.LoadFromFile(Dir.FileS("missing")), EFOpenError);
+}
+
+// SaveToFile replaces the file as a whole or not at all: a save that runs into a size
+// limit (a full disk) raises and leaves the old file, byte for byte.
+TEST(MemoryStream, FailedSaveKeepsTheOldFile) {
+  kyr_test::TempDir Dir;
+  Dir.Write("m.bin", "old contents");
+  const std::string Big(300000, 'x');
+  TMemoryStream M;
+  M.WriteBuffer(Big.data(), static_cast<int32_t>(Big.size()));
+  {
+    kyr_test::FileSizeLimit Limit(100000);
+    EXPECT_THROW(M.SaveToFile(Dir.FileS("m.bin")), EWriteError);
+  }
+  EXPECT_EQ(Dir.Read("m.bin"), "old contents");
+  EXPECT_EQ(Dir.Names(), std::set<std::string>{"m.bin"});
+  M.SaveToFile(Dir.FileS("m.bin"));
+  EXPECT_EQ(Dir.Read("m.bin"), Big);
 }
 
 }  // namespace

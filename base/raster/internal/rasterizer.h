@@ -2,11 +2,16 @@
 // polygons in the canvas' pixel conventions, and text through the font engine.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "KYR_kyrbase_bitmap.h"
 
 namespace KYR_kyrbase::detail {
+
+// Replaces FileName with the PNG bytes Png as a whole, or not at all: a failed write
+// raises the runtime's stream error and leaves the old file as it was.
+void WritePngFile(const String& FileName, const std::string& Png);
 
 class TRasterCanvas : public TCanvas {
  public:
