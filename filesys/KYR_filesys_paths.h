@@ -57,8 +57,20 @@ using KYR_runtime::String;
 // Renames every entry that matches the name mask of FileMask (ASCII case only changes) to
 // upper or lower case, and continues in each matching entry that is a plain directory
 // (not hidden, not read-only, no link). The entries of a directory are listed before any
-// is renamed. A refused rename (for one, because an entry of the new name exists) raises
-// EInOutError; the entries not reached yet stay as they are.
+// is renamed. A refused rename (for one, because an entry of the new name exists, or in
+// a directory without write permission) raises EInOutError naming the entry; the entries
+// not reached yet stay as they are.
+// - The directory part of the mask is opened as given (links in it followed); a missing
+//   or unreadable one renames nothing. Below it nothing is reached through a link: a
+//   symbolic link is renamed itself and never entered, also when a directory is swapped
+//   for a link while the walk runs, as each rename acts on an entry of the directory the
+//   walk holds open and each subdirectory is opened relative to it without following
+//   links. Nothing outside the tree is ever renamed.
+// - A subdirectory that cannot be read or entered changes case but is not walked.
+// - Names that are no valid UTF-8 change in their ASCII letters only; their other bytes
+//   stay as they are.
+// - No path limit applies below the directory part; one descriptor is held per level,
+//   and a level the process has no descriptor left for is not walked.
 void SetAllFilenameCase(const String& FileMask, bool Upper);
 // True when DirName names an existing directory (a symbolic link to one counts); false
 // for the empty name.

@@ -2,22 +2,30 @@
 //
 // A copy reports progress in blocks of 8192 bytes, but moves the data in runs of up to
 // 1 MiB (inside the kernel where the file systems allow, else by reads and writes through
-// a buffer): each run is read and written first, then its blocks are
-// reported one by one, exactly as if they had been read one at a time. A stop request
-// seen after a block of a run cuts the destination back to the end of that block (a whole
-// copy is thrown away instead), and a failed read or write is reported at the block it
-// hit, so the feedback sequence, the result and the destination's contents are those of a
-// block-by-block copy.
+// a buffer): each run is read and written first, then its blocks are reported one by one,
+// exactly as if they had been read one at a time. A stop request seen after a block of a
+// run cuts the destination back to the end of that block (a whole copy is thrown away
+// instead), and a failed read or write is reported at the block it hit, so the feedback
+// sequence, the result and the destination's contents are those of a block-by-block copy.
+// The holes of a sparse source are runs of their own that are skipped in the destination
+// rather than written, and reported block by block like data.
+//
+// A tree copy walks both trees through the directories it holds open: each source entry
+// is opened relative to its directory's descriptor, each destination entry is created,
+// opened and renamed into place relative to its directory's descriptor, and never through
+// a symbolic link. What a link in the destination points to is therefore never reached,
+// and no path grows longer than one name.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "KYR_filesys_dirs.h"
 #include "KYR_filesys_paths.h"
-#include "internal/listing.h"
 #include "runtime/internal/io.h"
 #include "runtime/sys/sys.h"
 
@@ -35,61 +43,52 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 constexpr int64_t BlockSize = 8192;
 constexpr int64_t MaxRun = int64_t{1} << 20;
+// A hole is skipped in runs of at most this many bytes (a multiple of BlockSize).
+constexpr int64_t MaxHoleRun = int64_t{1} << 30;
 
-// What a stop request does to the copy: FileCopyFeedBk keeps the part copied, CopyFileWhole
-// throws it away.
+// What a stop request does to the copy: FileCopyFeedBk keeps the part copied, the whole
+// copies throw it away.
 enum class TStopMode : uint8_t { KeepPart, Discard };
 
-// The low 32 bits of a count, as the feedback procedures receive it.
-int32_t Low32(int64_t V) {
-  return static_cast<int32_t>(static_cast<uint32_t>(V));
+// A count as the 32-bit feedback procedures receive it: beyond their range, the largest
+// value they hold.
+int32_t Saturated32(int64_t V) {
+  return static_cast<int32_t>(std::min<int64_t>(V, std::numeric_limits<int32_t>::max()));
 }
 
 bool Aborted() {
   return gAbort.load(std::memory_order_relaxed);
 }
 
-// An open source file, closed at the end of the copy.
+// An open source file with its status; owns the descriptor. Error() is the errno when it
+// could not be opened.
 class TSource {
  public:
-  explicit TSource(const String& Name)
-      : FFd(sys::OpenExisting(sys::NativeName(Name), sys::ofRead)) {
-    if (FFd >= 0 && sys::FStat(FFd, FStatus) != 0) {
-      sys::Close(FFd);
-      FFd = -EIO;
-    }
-    if (FFd < 0) {
-      const int Err = -FFd;
-      const int32_t Code =
-          KYR_runtime::detail::OpenErrorCode(Err, sys::NativeName(Name), ioFileNotFound);
-      throw EInOutError(Code, KYR_runtime::detail::IOErrorMessage(Code, Name, Err));
+  explicit TSource(int Fd) : FFd(Fd) {
+    if (Fd < 0) {
+      FError = -Fd;
+    } else if (const int Rc = sys::FStat(Fd, FStatus); Rc != 0) {
+      FError = -Rc;
+      FFd.Reset();
     }
   }
-  ~TSource() { sys::Close(FFd); }
-  TSource(const TSource&) = delete;
-  TSource& operator=(const TSource&) = delete;
 
-  [[nodiscard]] int Fd() const { return FFd; }
+  [[nodiscard]] bool Opened() const { return FFd.Valid(); }
+  [[nodiscard]] int Error() const { return FError; }
+  [[nodiscard]] int Fd() const { return FFd.Get(); }
   [[nodiscard]] const sys::TFileStatus& Status() const { return FStatus; }
 
  private:
-  int FFd;
+  sys::TOwnedFd FFd;
   sys::TFileStatus FStatus;
+  int FError = 0;
 };
 
-// True when Dest is the file Source is (the same device and inode), under whatever name,
-// hard link or symbolic link.
-bool DestIsSource(const sys::TFileStatus& Source, const std::string& Dest) {
-  sys::TFileStatus St;
-  return sys::Stat(Dest, St) == 0 && sys::SameFile(St, Source);
-}
-
-// True when Dest is a symbolic link that leads nowhere. Writing through it would create
-// a file wherever the link's author chose, a trap in shared directories; refused.
-bool DanglingLink(const std::string& Dest) {
-  sys::TFileStatus St;
-  return sys::LStat(Dest, St) == 0 && St.Kind == sys::TFileKind::Link &&
-         sys::Stat(Dest, St) == -ENOENT;
+// Raises the runtime's I/O error for a source Name that could not be opened (Err).
+[[noreturn]] void RaiseOpenError(const String& Name, int Err) {
+  const int32_t Code =
+      KYR_runtime::detail::OpenErrorCode(Err, sys::NativeName(Name), ioFileNotFound);
+  throw EInOutError(Code, KYR_runtime::detail::IOErrorMessage(Code, Name, Err));
 }
 
 // The copy loop. Reads runs of whole blocks from In, writes them to Out, then reports
@@ -97,31 +96,42 @@ bool DanglingLink(const std::string& Dest) {
 // block-by-block copy counts it, and Error the errno behind a failure.
 class TBlockCopy {
  public:
-  TBlockCopy(int In, int Out, int64_t Size, const TFileCopyFeedBack& FeedBack, TStopMode Mode)
-      : FIn(In), FOut(Out), FSize(Size), FFeedBack(FeedBack), FMode(Mode) {
+  TBlockCopy(int In, int Out, const sys::TFileStatus& Source, bool OutIsFile,
+             const TFileCopyProgress& Progress, TStopMode Mode)
+      : FIn(In), FOut(Out), FSize(Source.Size), FProgress(Progress), FMode(Mode) {
     // One block more than the file needs, so that a small file and its end are read in
     // one run.
-    const int64_t Blocks = std::max<int64_t>(Size, 0) / BlockSize + 1;
+    const int64_t Blocks = std::max<int64_t>(FSize, 0) / BlockSize + 1;
     FRun = std::min(Blocks * BlockSize, MaxRun);
     FBuffer.reset(new char[static_cast<size_t>(FRun)]);
+    // Fewer blocks allocated than the size needs: the source has holes to keep.
+    FSparse = Source.Kind == sys::TFileKind::Regular && OutIsFile && Source.Blocks * 512 < FSize;
   }
 
   [[nodiscard]] int32_t Run() {
     for (;;) {
+      int64_t RunLength = FRun;
+      const bool Hole = FSparse && PlanRun(RunLength);
       sys::TTransfer In, Out;
-      Transfer(In, Out);
+      if (Hole) {
+        SkipHole(RunLength, In, Out);
+      } else {
+        Transfer(RunLength, In, Out);
+      }
       const int64_t RunStart = FBytesRead;
       bool More = false;
-      const int32_t Result = ReportRun(In, Out, More);
+      const int32_t Result = ReportRun(In, Out, RunLength, More);
       if (Result != fcCopied) return Result;
       // A copy that is thrown away (or went into a FIFO) has nothing to cut back.
       if (FStopped && FMode == TStopMode::Discard) return fcStopped;
-      // Stopped inside the run: the destination ends where the last block reported ends.
-      if (!More && FBytesRead - RunStart < Out.Done) {
+      if (More) continue;
+      // Stopped inside the run, or holes skipped up to the end: the destination ends where
+      // the last block reported ends.
+      if (FBytesRead - RunStart < Out.Done || FHoles) {
         if (const int Rc = sys::Truncate(FOut, FBytesRead); Rc != 0)
           return Failed(fcCannotWrite, -Rc);
       }
-      if (!More) return fcCopied;
+      return fcCopied;
     }
   }
 
@@ -129,25 +139,66 @@ class TBlockCopy {
   [[nodiscard]] int Error() const { return FError; }
 
  private:
+  // For a sparse source: true when the next run is a hole (of RunLength bytes, whole
+  // blocks), false for data, with RunLength ending at the block that holds the next hole.
+  // Both leave the source's position where it was.
+  bool PlanRun(int64_t& RunLength) {
+    const int64_t Pos = FBytesRead;
+    int64_t Data = sys::Seek(FIn, Pos, sys::SeekData);
+    if (Data == -ENXIO) Data = std::max(Pos, FSize);  // a hole up to the end
+    int64_t Hole = Data == Pos ? sys::Seek(FIn, Pos, sys::SeekHole) : Pos;
+    if (Data < 0 || Hole < 0 || sys::Seek(FIn, Pos, sys::SeekSet) != Pos) {
+      FSparse = false;  // the file system cannot tell: copy every byte
+      return false;
+    }
+    if (Data > Pos) {
+      const int64_t Whole = std::min((Data - Pos) / BlockSize * BlockSize, MaxHoleRun);
+      if (Whole > 0) {
+        RunLength = Whole;
+        return true;
+      }
+      Hole = Pos;  // less than a block of hole: read with the data after it
+    }
+    if (Hole > Pos)
+      RunLength = std::min(FRun, (Hole - Pos + BlockSize - 1) / BlockSize * BlockSize);
+    return false;
+  }
+
+  // Passes over a hole of Length bytes in both files: the destination keeps it as a hole.
+  void SkipHole(int64_t Length, sys::TTransfer& In, sys::TTransfer& Out) {
+    const int64_t End = FBytesRead + Length;
+    In.Done = Length;
+    if (const int64_t Rc = sys::Seek(FIn, End, sys::SeekSet); Rc < 0) {
+      In.Done = 0;
+      In.Error = static_cast<int>(-Rc);
+    }
+    Out.Done = In.Done;
+    if (const int64_t Rc = sys::Seek(FOut, End, sys::SeekSet); Rc < 0) {
+      Out.Done = 0;
+      Out.Error = static_cast<int>(-Rc);
+    }
+    FHoles = true;
+  }
+
   // Moves one run from In to Out: inside the kernel while that works, else through the
   // buffer. A kernel copy that fails or stops short hands the rest of the run to reads
   // and writes, which confirm the end of the file or tell whether reading or writing
   // failed.
-  void Transfer(sys::TTransfer& In, sys::TTransfer& Out) {
+  void Transfer(int64_t Length, sys::TTransfer& In, sys::TTransfer& Out) {
     int64_t Done = 0;
-    while (FKernelCopy && Done < FRun) {
-      const int64_t N = sys::CopyRange(FIn, FOut, FRun - Done);
+    while (FKernelCopy && Done < Length) {
+      const int64_t N = sys::CopyRange(FIn, FOut, Length - Done);
       if (N <= 0) FKernelCopy = false;
       if (N > 0) Done += N;
     }
-    In = sys::ReadFull(FIn, FBuffer.get() + Done, FRun - Done);
+    In = sys::ReadFull(FIn, FBuffer.get() + Done, Length - Done);
     Out = sys::WriteFull(FOut, FBuffer.get() + Done, In.Done);
     In.Done += Done;
     Out.Done += Done;
   }
 
   void Report() {
-    if (FFeedBack) FFeedBack(Low32(FBytesRead), Low32(FSize));
+    if (FProgress) FProgress(FBytesRead, FSize);
   }
 
   int32_t Failed(int32_t Result, int Error) {
@@ -156,7 +207,8 @@ class TBlockCopy {
   }
 
   // Reports the blocks of one run as the block-by-block copy would have met them.
-  int32_t ReportRun(const sys::TTransfer& In, const sys::TTransfer& Out, bool& More) {
+  int32_t ReportRun(const sys::TTransfer& In, const sys::TTransfer& Out, int64_t RunLength,
+                    bool& More) {
     for (int64_t Offset = 0;; Offset += BlockSize) {
       const int64_t Left = In.Done - Offset;
       Report();
@@ -171,7 +223,7 @@ class TBlockCopy {
         FStopped = true;
         return fcCopied;
       }
-      if (Offset + BlockSize == FRun) {
+      if (Offset + BlockSize == RunLength) {
         More = true;
         return fcCopied;
       }
@@ -181,13 +233,15 @@ class TBlockCopy {
   int FIn;
   int FOut;
   int64_t FSize;
-  const TFileCopyFeedBack& FFeedBack;
+  const TFileCopyProgress& FProgress;
   TStopMode FMode;
   int64_t FRun;
   std::unique_ptr<char[]> FBuffer;
   int64_t FBytesRead = 0;
   int FError = 0;
   bool FKernelCopy = true;
+  bool FSparse = false;
+  bool FHoles = false;
   bool FStopped = false;
 };
 
@@ -197,6 +251,50 @@ class TBlockCopy {
 void CopyTimeAndAttributes(int Out, const sys::TFileStatus& Source, bool CopyAttrib) {
   (void)sys::SetModTime(Out, Source.MTime);
   if (CopyAttrib) (void)sys::FChmod(Out, (Source.Mode & 0777) | 0200);
+}
+
+// Copies the open Source into Out, which Replacement opened, and puts the copy in place
+// (or discards it); the last progress call and the result of the copy.
+int32_t CopyOpened(const TSource& Source, int Out, sys::TReplacement& Replacement, bool CopyAttrib,
+                   const TFileCopyProgress& Progress, TStopMode Mode, TFileCopyDetail& Detail) {
+  Detail.InPlace = Replacement.InPlace();
+  Detail.Staged = Replacement.Staged();
+  TBlockCopy Copy(Source.Fd(), Out, Source.Status(), !Detail.InPlace, Progress, Mode);
+  int32_t Result = Copy.Run();
+  Detail.Error = Copy.Error();
+  // A whole copy honours a stop that comes after its last block too, as long as the old
+  // version is still in place.
+  if (Result == fcCopied && Mode == TStopMode::Discard && !Detail.InPlace && Aborted())
+    Result = fcStopped;
+  if (Result == fcCopied) {
+    // A FIFO or device written in place keeps its own time and permissions.
+    if (!Detail.InPlace) CopyTimeAndAttributes(Out, Source.Status(), CopyAttrib);
+    if (const int Rc = Replacement.Commit(Out); Rc != 0) {
+      Result = fcCannotWrite;
+      Detail.Error = -Rc;
+    }
+  } else {
+    Replacement.Discard(Out);
+  }
+  if (Progress) Progress(Copy.BytesRead(), Source.Status().Size);
+  return Result;
+}
+
+// --- Single files ------------------------------------------------------------------------
+
+// True when Dest is the file Source is (the same device and inode), under whatever name,
+// hard link or symbolic link.
+bool DestIsSource(const sys::TFileStatus& Source, const std::string& Dest) {
+  sys::TFileStatus St;
+  return sys::Stat(Dest, St) == 0 && sys::SameFile(St, Source);
+}
+
+// True when Dest is a symbolic link that leads nowhere. Writing through it would create
+// a file wherever the link's author chose, a trap in shared directories; refused.
+bool DanglingLink(const std::string& Dest) {
+  sys::TFileStatus St;
+  return sys::LStat(Dest, St) == 0 && St.Kind == sys::TFileKind::Link &&
+         sys::Stat(Dest, St) == -ENOENT;
 }
 
 // Opens the destination for the copy of Source: the descriptor Replacement gave, or a
@@ -220,57 +318,36 @@ int OpenDestination(const sys::TFileStatus& Source, const std::string& Dest,
 }
 
 // FileCopyFeedBk (Mode KeepPart) and CopyFileWhole (Mode Discard) without touching the
-// stop flag at its start (a tree copy must not lose a stop request that arrives between
-// two files).
+// stop flag.
 int32_t CopyFile(const String& SourceName, const String& DestName, bool CopyAttrib,
-                 const TFileCopyFeedBack& FeedBack, TStopMode Mode, TFileCopyDetail& Detail) {
+                 const TFileCopyProgress& Progress, TStopMode Mode, TFileCopyDetail& Detail) {
   Detail = TFileCopyDetail();
-  const String Dest = DirExists(DestName)
-                          ? IncludeTrailingPathDelimiter(DestName) + ExtractFileName(SourceName)
-                          : DestName;
-  TSource Source(SourceName);
+  Detail.Destination = DirExists(DestName)
+                           ? IncludeTrailingPathDelimiter(DestName) + ExtractFileName(SourceName)
+                           : DestName;
+  const TSource Source(sys::OpenExisting(sys::NativeName(SourceName), sys::ofRead));
+  if (!Source.Opened()) RaiseOpenError(SourceName, Source.Error());
   const int64_t Size = Source.Status().Size;
-  if (FeedBack) FeedBack(0, Low32(Size));
+  if (Progress) Progress(0, Size);
 
   sys::TReplacement Replacement;
-  const int Out = OpenDestination(Source.Status(), sys::NativeName(Dest), Replacement, Detail);
+  const int Out =
+      OpenDestination(Source.Status(), sys::NativeName(Detail.Destination), Replacement, Detail);
   if (Out < 0) {
-    if (FeedBack) FeedBack(0, Low32(Size));
+    if (Progress) Progress(0, Size);
     return fcCannotCreate;
   }
-  Detail.InPlace = Replacement.InPlace();
-  TBlockCopy Copy(Source.Fd(), Out, Size, FeedBack, Mode);
-  int32_t Result = Copy.Run();
-  Detail.Error = Copy.Error();
-  // A whole copy honours a stop that comes after its last block too, as long as the old
-  // version is still in place.
-  if (Result == fcCopied && Mode == TStopMode::Discard && !Detail.InPlace && Aborted())
-    Result = fcStopped;
-  if (Result == fcCopied) {
-    // A FIFO or device written in place keeps its own time and permissions.
-    if (!Detail.InPlace) CopyTimeAndAttributes(Out, Source.Status(), CopyAttrib);
-    if (const int Rc = Replacement.Commit(Out); Rc != 0) {
-      Result = fcCannotWrite;
-      Detail.Error = -Rc;
-    }
-  } else {
-    Replacement.Discard(Out);
-  }
-  if (FeedBack) FeedBack(Low32(Copy.BytesRead()), Low32(Size));
-  return Result;
+  return CopyOpened(Source, Out, Replacement, CopyAttrib, Progress, Mode, Detail);
+}
+
+// The 64-bit progress of a copy handed on to a 32-bit feedback procedure.
+TFileCopyProgress Narrowed(const TFileCopyFeedBack& FeedBack) {
+  if (!FeedBack) return nullptr;
+  return
+      [&FeedBack](int64_t Bytes, int64_t Size) { FeedBack(Saturated32(Bytes), Saturated32(Size)); };
 }
 
 // --- Tree copy -----------------------------------------------------------------------------
-
-// The state of one tree copy: what its feedback receives.
-struct TTreeCopy {
-  const TTreeCopyFeedBack& FeedBack;
-  bool CopyAttrib;
-  String Current;  // destination name of the file being copied
-  int32_t Files = 0;
-  int32_t LastBytes = 0;
-  int32_t LastSize = 0;
-};
 
 std::string ParentOf(const std::string& Path) {
   const size_t Slash = Path.rfind('/');
@@ -304,41 +381,229 @@ std::string Canonical(const std::string& Path) {
   return Result.empty() ? std::string("/") : Result;
 }
 
-// Recreates the symbolic link Source as Dest; other special entries (FIFOs, sockets,
-// devices) are not copied: opening them could block or read without end.
-void CopySpecial(const String& Source, const String& Dest) {
-  const std::string NativeSource = sys::NativeName(Source);
-  sys::TFileStatus St;
-  std::string Target;
-  if (sys::LStat(NativeSource, St) != 0 || St.Kind != sys::TFileKind::Link) return;
-  if (sys::ReadLink(NativeSource, Target) != 0) return;
-  (void)sys::MakeSymLink(Target, sys::NativeName(Dest));
-}
+// One directory of a tree copy: its descriptor and its name as the caller spelled it,
+// with a trailing separator.
+struct TTreeDir {
+  int Fd;
+  const String& Name;
+};
 
-void CopyDirectory(TTreeCopy& Tree, const String& Source, const String& Dest) {
-  ForceDirectories(Dest);
-  for (const detail::TListedEntry& E : detail::ListEntries(Source + u"*", faAnyFile)) {
-    if (Aborted()) return;
-    if (E.Attr & faDirectory) {
-      CopyDirectory(Tree, Source + E.Name + PathDelim, Dest + E.Name + PathDelim);
-      continue;
+// The walk of one tree copy: copies entry by entry and records what it did in Result.
+class TTreeWalk {
+ public:
+  TTreeWalk(bool CopyAttrib, const TTreeCopyProgress& Progress, bool RaiseUnopened,
+            TTreeCopyResult& Result)
+      : FCopyAttrib(CopyAttrib),
+        FProgress(Progress),
+        FRaiseUnopened(RaiseUnopened),
+        FResult(Result) {}
+
+  // Copies the contents of the directory Source into the directory Dest.
+  void CopyContents(const TTreeDir& Source, const TTreeDir& Dest) {
+    std::vector<sys::TDirEntry> Entries;
+    // What was listed before a failure is still copied.
+    if (const int Rc = sys::ListDirectory(Source.Fd, Entries); Rc != 0)
+      Fail(Source.Name, tpCannotReadDir, -Rc);
+    for (const sys::TDirEntry& E : Entries) {
+      if (Aborted()) {
+        FResult.Stopped = true;
+        return;
+      }
+      CopyEntry(Source, Dest, E);
     }
-    if (E.Attr & faSysFile) {
-      CopySpecial(Source + E.Name, Dest + E.Name);
-      continue;
+  }
+
+ private:
+  void Fail(const String& Name, TTreeCopyProblem Problem, int Error, int32_t Result = fcCopied,
+            TCopyRefusal Refusal = crNone) {
+    FResult.Failures.push_back(TTreeCopyFailure{Name, Problem, Result, Refusal, Error});
+  }
+
+  void CopyEntry(const TTreeDir& Source, const TTreeDir& Dest, const sys::TDirEntry& E) {
+    sys::TFileKind Kind = E.Kind;
+    if (Kind == sys::TFileKind::Unknown) {
+      sys::TFileStatus St;
+      const int Rc = sys::FStatAt(Source.Fd, E.Name, true, St);
+      if (Rc == -ENOENT) return;  // gone since the listing
+      if (Rc != 0) {
+        Fail(Source.Name + NativeToString(E.Name), tpFileNotCopied, -Rc, fcCannotOpenSource);
+        return;
+      }
+      Kind = St.Kind;
     }
-    Tree.Current = Dest + E.Name;
-    ++Tree.Files;
-    const TFileCopyFeedBack Forward = [&Tree](int32_t Bytes, int32_t Size) {
-      Tree.LastBytes = Bytes;
-      Tree.LastSize = Size;
-      if (Tree.FeedBack) Tree.FeedBack(Bytes, Size, Tree.Current, Tree.Files);
+    switch (Kind) {
+      case sys::TFileKind::Directory:
+        return CopySubdirectory(Source, Dest, E.Name);
+      case sys::TFileKind::Regular:
+        return CopyFileAt(Source, Dest, E.Name);
+      case sys::TFileKind::Link:
+        return CopyLink(Source, Dest, E.Name);
+      default:
+        // FIFOs, sockets and devices: opening them could block or read without end.
+        ++FResult.SpecialSkipped;
+        return;
+    }
+  }
+
+  void CopySubdirectory(const TTreeDir& Source, const TTreeDir& Dest, const std::string& Name) {
+    const String SourceName = Source.Name + NativeToString(Name) + PathDelim;
+    const String DestName = Dest.Name + NativeToString(Name) + PathDelim;
+    const int In = sys::OpenDirNoFollow(Source.Fd, Name);
+    if (In == -ENOENT) return;
+    if (In < 0) return Fail(SourceName, tpCannotReadDir, -In);
+    const sys::TOwnedFd HeldIn(In);
+    const int Made = sys::MakeDirAt(Dest.Fd, Name);
+    const int Out = sys::OpenDirNoFollow(Dest.Fd, Name);
+    if (Out == -ENOTDIR || Out == -ELOOP) {
+      // Something else holds the name: never entered, whatever it leads to.
+      sys::TFileStatus St;
+      const bool Link =
+          sys::FStatAt(Dest.Fd, Name, true, St) == 0 && St.Kind == sys::TFileKind::Link;
+      return Fail(DestName, Link ? tpLinkInDestination : tpNotADirectory, ENOTDIR);
+    }
+    if (Out < 0)
+      return Fail(DestName, tpCannotCreateDir, Made != 0 && Made != -EEXIST ? -Made : -Out);
+    const sys::TOwnedFd HeldOut(Out);
+    CopyContents(TTreeDir{HeldIn.Get(), SourceName}, TTreeDir{HeldOut.Get(), DestName});
+  }
+
+  // A link to a file is copied as the file; any other link is recreated as a link.
+  void CopyLink(const TTreeDir& Source, const TTreeDir& Dest, const std::string& Name) {
+    sys::TFileStatus Target;
+    if (sys::FStatAt(Source.Fd, Name, false, Target) == 0 && Target.Kind == sys::TFileKind::Regular)
+      return CopyFileAt(Source, Dest, Name);
+    if (Target.Kind != sys::TFileKind::Unknown && Target.Kind != sys::TFileKind::Directory &&
+        Target.Kind != sys::TFileKind::Regular) {
+      ++FResult.SpecialSkipped;  // a link to a FIFO, socket or device
+      return;
+    }
+    const String DestName = Dest.Name + NativeToString(Name);
+    std::string Text;
+    if (const int Rc = sys::ReadLinkAt(Source.Fd, Name, Text); Rc != 0) {
+      if (Rc != -ENOENT && Rc != -EINVAL) Fail(DestName, tpLinkNotCopied, -Rc);
+      return;  // gone, or no longer a link, since the listing
+    }
+    int Rc = sys::MakeSymLinkAt(Text, Dest.Fd, Name);
+    if (Rc == -EEXIST) {
+      // The same link from an earlier copy stays; anything else there is not replaced.
+      std::string Existing;
+      if (sys::ReadLinkAt(Dest.Fd, Name, Existing) == 0 && Existing == Text) Rc = 0;
+    }
+    if (Rc != 0) return Fail(DestName, tpLinkNotCopied, -Rc);
+    ++FResult.LinksCopied;
+  }
+
+  void CopyFileAt(const TTreeDir& Source, const TTreeDir& Dest, const std::string& Name) {
+    const String Current = Dest.Name + NativeToString(Name);
+    ++FResult.FilesStarted;
+    int64_t LastBytes = 0;
+    int64_t LastSize = 0;
+    const TFileCopyProgress Forward = [&](int64_t Bytes, int64_t Size) {
+      LastBytes = Bytes;
+      LastSize = Size;
+      if (FProgress) FProgress(Bytes, Size, Current, FResult.FilesStarted);
     };
     TFileCopyDetail Detail;
-    (void)CopyFile(Source + E.Name, Tree.Current, Tree.CopyAttrib, Forward, TStopMode::KeepPart,
-                   Detail);
-    if (Tree.FeedBack) Tree.FeedBack(Tree.LastBytes, Tree.LastSize, Tree.Current, Tree.Files);
+    const int32_t Result = CopyFileEntry(Source, Dest, Name, Forward, Detail);
+    if (FProgress) FProgress(LastBytes, LastSize, Current, FResult.FilesStarted);
+    if (Result == fcCopied) {
+      ++FResult.FilesCopied;
+      FResult.BytesCopied += LastBytes;
+    } else if (Result == fcStopped) {
+      FResult.Stopped = true;
+    } else {
+      Fail(Current, Detail.Refusal == crLinkInDestination ? tpLinkInDestination : tpFileNotCopied,
+           Detail.Error, Result, Detail.Refusal);
+    }
   }
+
+  int32_t CopyFileEntry(const TTreeDir& Source, const TTreeDir& Dest, const std::string& Name,
+                        const TFileCopyProgress& Progress, TFileCopyDetail& Detail) {
+    const TSource In(sys::OpenAt(Source.Fd, Name, sys::ofRead | sys::ofFollowLink));
+    if (!In.Opened()) {
+      if (FRaiseUnopened) RaiseOpenError(Source.Name + NativeToString(Name), In.Error());
+      Detail.Error = In.Error();
+      return fcCannotOpenSource;
+    }
+    const int64_t Size = In.Status().Size;
+    if (Progress) Progress(0, Size);
+    sys::TReplacement Replacement;
+    const int Out = OpenDestinationAt(In.Status(), Dest.Fd, Name, Replacement, Detail);
+    if (Out < 0) {
+      if (Progress) Progress(0, Size);
+      return fcCannotCreate;
+    }
+    return CopyOpened(In, Out, Replacement, FCopyAttrib, Progress, TStopMode::Discard, Detail);
+  }
+
+  // Opens the destination entry Name of DirFd for the copy of Source: never through a
+  // link (refused as crLinkInDestination), never onto the source itself.
+  static int OpenDestinationAt(const sys::TFileStatus& Source, int DirFd, const std::string& Name,
+                               sys::TReplacement& Replacement, TFileCopyDetail& Detail) {
+    sys::TFileStatus St;
+    if (sys::FStatAt(DirFd, Name, true, St) == 0 && sys::SameFile(St, Source)) {
+      Detail.Refusal = crSourceItself;
+      return -EEXIST;
+    }
+    const int Out = Replacement.BeginAt(DirFd, Name);
+    if (Out == -ELOOP) {
+      Detail.Refusal = crLinkInDestination;
+    } else if (Out < 0) {
+      Detail.Refusal = crSystem;
+      Detail.Error = -Out;
+    }
+    return Out;
+  }
+
+  bool FCopyAttrib;
+  const TTreeCopyProgress& FProgress;
+  bool FRaiseUnopened;
+  TTreeCopyResult& FResult;
+};
+
+// CopyFileTree and CopyFileTreeWhole; RaiseUnopened: a source file that cannot be opened
+// raises EInOutError instead of being recorded.
+TTreeCopyResult CopyTree(const String& SourceDir, const String& DestDir, bool CopyAttrib,
+                         const TTreeCopyProgress& Progress, bool RaiseUnopened) {
+  gAbort.store(false, std::memory_order_relaxed);
+  TTreeCopyResult Result;
+  // An empty name would mean the current directory on one side and nothing on the other.
+  if (SourceDir.empty() || DestDir.empty()) {
+    Result.Refusal = trEmptyName;
+    return Result;
+  }
+  const String Source = IncludeTrailingPathDelimiter(SourceDir);
+  const String Dest = IncludeTrailingPathDelimiter(DestDir);
+  // The same directory has nothing to copy; a destination inside the source would be
+  // copied again and again, and a source inside the destination could have its own files
+  // overwritten by the copies of deeper ones (a/b/b/f onto a/b/f when copying a/b to a).
+  const bool DestWithin = DirectoryWithin(Dest, Source);
+  const bool SourceWithin = DirectoryWithin(Source, Dest);
+  if (DestWithin || SourceWithin) {
+    Result.Refusal = DestWithin && SourceWithin ? trSameDirectory
+                     : DestWithin               ? trInsideSource
+                                                : trHoldsSource;
+    return Result;
+  }
+  // The two top directories are the caller's names: links in them are followed.
+  const int In = sys::OpenDirectory(sys::NativeName(Source));
+  if (In < 0) {
+    Result.Refusal = trNoSource;
+    Result.Error = -In;
+    return Result;
+  }
+  const sys::TOwnedFd HeldIn(In);
+  ForceDirectories(Dest);
+  const int Out = sys::OpenDirectory(sys::NativeName(Dest));
+  if (Out < 0) {
+    Result.Refusal = trCannotCreateDest;
+    Result.Error = -Out;
+    return Result;
+  }
+  const sys::TOwnedFd HeldOut(Out);
+  TTreeWalk Walk(CopyAttrib, Progress, RaiseUnopened, Result);
+  Walk.CopyContents(TTreeDir{HeldIn.Get(), Source}, TTreeDir{HeldOut.Get(), Dest});
+  return Result;
 }
 
 }  // namespace
@@ -351,19 +616,20 @@ int32_t FileCopyFeedBk(const String& SourceName, const String& DestName, bool Co
                        const TFileCopyFeedBack& FeedBack) {
   gAbort.store(false, std::memory_order_relaxed);
   TFileCopyDetail Detail;
-  return CopyFile(SourceName, DestName, CopyAttrib, FeedBack, TStopMode::KeepPart, Detail);
+  return CopyFile(SourceName, DestName, CopyAttrib, Narrowed(FeedBack), TStopMode::KeepPart,
+                  Detail);
 }
 
 int32_t CopyFileWhole(const String& SourceName, const String& DestName, bool CopyAttrib,
-                      const TFileCopyFeedBack& FeedBack, TFileCopyDetail& Detail) {
+                      const TFileCopyProgress& Progress, TFileCopyDetail& Detail) {
   gAbort.store(false, std::memory_order_relaxed);
-  return CopyFile(SourceName, DestName, CopyAttrib, FeedBack, TStopMode::Discard, Detail);
+  return CopyFile(SourceName, DestName, CopyAttrib, Progress, TStopMode::Discard, Detail);
 }
 
 int32_t CopyFileWhole(const String& SourceName, const String& DestName, bool CopyAttrib,
-                      const TFileCopyFeedBack& FeedBack) {
+                      const TFileCopyProgress& Progress) {
   TFileCopyDetail Detail;
-  return CopyFileWhole(SourceName, DestName, CopyAttrib, FeedBack, Detail);
+  return CopyFileWhole(SourceName, DestName, CopyAttrib, Progress, Detail);
 }
 
 bool DirectoryWithin(const String& Inner, const String& Outer) {
@@ -380,17 +646,18 @@ bool DirectoryWithin(const String& Inner, const String& Outer) {
 
 void CopyFileTree(const String& SourceDir, const String& DestDir, bool CopyAttrib,
                   const TTreeCopyFeedBack& FeedBack) {
-  gAbort.store(false, std::memory_order_relaxed);
-  // An empty name would mean the current directory on one side and nothing on the other.
-  if (SourceDir.empty() || DestDir.empty()) return;
-  const String Source = IncludeTrailingPathDelimiter(SourceDir);
-  const String Dest = IncludeTrailingPathDelimiter(DestDir);
-  // The same directory has nothing to copy; a destination inside the source would be
-  // copied again and again, and a source inside the destination could have its own files
-  // overwritten by the copies of deeper ones (a/b/b/f onto a/b/f when copying a/b to a).
-  if (DirectoryWithin(Dest, Source) || DirectoryWithin(Source, Dest)) return;
-  TTreeCopy Tree{FeedBack, CopyAttrib, String(), 0, 0, 0};
-  CopyDirectory(Tree, Source, Dest);
+  TTreeCopyProgress Progress;
+  if (FeedBack) {
+    Progress = [&FeedBack](int64_t Bytes, int64_t Size, const String& Name, int32_t Files) {
+      FeedBack(Saturated32(Bytes), Saturated32(Size), Name, Files);
+    };
+  }
+  (void)CopyTree(SourceDir, DestDir, CopyAttrib, Progress, true);
+}
+
+TTreeCopyResult CopyFileTreeWhole(const String& SourceDir, const String& DestDir, bool CopyAttrib,
+                                  const TTreeCopyProgress& Progress) {
+  return CopyTree(SourceDir, DestDir, CopyAttrib, Progress, false);
 }
 
 }  // namespace KYR_filesys

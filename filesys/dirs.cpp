@@ -10,6 +10,7 @@
 
 #include "internal/listing.h"
 #include "internal/trash.h"
+#include "runtime/internal/io.h"
 #include "runtime/sys/sys.h"
 
 namespace KYR_filesys {
@@ -27,12 +28,35 @@ bool Skipped(const detail::TListedEntry& E) {
   return (!E.Name.empty() && E.Name[0] == u'.') || (E.Attr & (faDirectory | faVolumeID)) != 0;
 }
 
+bool HasWildcards(const String& NameMask) {
+  return NameMask.find_first_of(u"*?") != String::npos;
+}
+
+// The names in the directory part of FileMask that DeleteFiles and MoveToRecycleBin act
+// on: those the name mask matches, or, for a name without wildcards, that entry alone
+// when it exists (itself, a link not followed), less the entries Skipped leaves alone.
+std::vector<String> TargetNames(const String& FileMask) {
+  std::vector<String> Names;
+  const String Name = ExtractFileName(FileMask);
+  if (!HasWildcards(Name)) {
+    sys::TFileStatus St;
+    if (!Name.empty() && Name[0] != u'.' && sys::LStat(sys::NativeName(FileMask), St) == 0 &&
+        St.Kind != sys::TFileKind::Directory)
+      Names.push_back(Name);
+    return Names;
+  }
+  for (detail::TListedEntry& E : detail::ListEntries(FileMask, faAnyFile))
+    if (!Skipped(E)) Names.push_back(std::move(E.Name));
+  return Names;
+}
+
 // The absolute native path of Dir + Name with the links of Dir resolved but Name itself
-// kept, so that a link is named, not its target; empty when Dir cannot be resolved.
-std::string ResolvedEntryPath(const String& Dir, const String& Name) {
+// kept, so that a link is named, not its target; empty with the reason in Err when Dir
+// cannot be resolved.
+std::string ResolvedEntryPath(const String& Dir, const String& Name, int& Err) {
   std::string Real;
-  if (sys::RealPath(Dir.empty() ? std::string(".") : sys::NativeName(Dir), Real) != 0)
-    return std::string();
+  Err = -sys::RealPath(Dir.empty() ? std::string(".") : sys::NativeName(Dir), Real);
+  if (Err != 0) return std::string();
   if (Real.back() != '/') Real += '/';
   return Real + sys::NativeName(Name);
 }
@@ -60,15 +84,23 @@ bool EntryExists(const String& Path) {
 // reports it. That also bounds the depth of the walk.
 
 // An entry of a directory being removed: its parent's descriptor, the parent's name as
-// the caller spelled it (with its trailing separator) and the native length of that name.
+// the caller spelled it (with its trailing separator) and the native length of that name,
+// and where the reason of a stop goes.
 struct TParent {
   int Fd;
   const String& Dir;
   size_t NativeLength;
+  TDelTreeDetail& Detail;
 };
 
 bool Removed(int Rc) {
   return Rc == 0 || Rc == -ENOENT;  // gone already counts
+}
+
+// Name, with the reason Stop (and the errno Error) recorded: the result of a stop.
+String Stopped(const TParent& Parent, String Name, TDelTreeStop Stop, int Error = 0) {
+  Parent.Detail = TDelTreeDetail{Stop, Error};
+  return Name;
 }
 
 String RemoveContents(const TParent& Parent);
@@ -76,37 +108,40 @@ String RemoveContents(const TParent& Parent);
 // Removes the entry Name of Parent that is no directory: a file, a link (never what it
 // points to) or a special file. Read-only files stay, as DeleteFile keeps them.
 String RemoveFileAt(const TParent& Parent, const std::string& Name) {
+  const String Full = Parent.Dir + NativeToString(Name);
   if (Parent.NativeLength + Name.size() >= sys::MaxPathBytes)
-    return Parent.Dir + NativeToString(Name);
+    return Stopped(Parent, Full, dsTooLong);
   sys::TFileStatus St;
   const int Rc = sys::FStatAt(Parent.Fd, Name, true, St);
   if (Rc == -ENOENT) return String();
+  if (Rc != 0) return Stopped(Parent, Full, dsSystem, -Rc);
   // A directory here was something else when the listing or the descent looked: it
   // changed under the walk, which leaves it.
-  if (Rc == 0 && St.Kind == sys::TFileKind::Directory)
-    return Parent.Dir + NativeToString(Name) + PathDelim;
-  if (Rc != 0 || sys::IsReadOnlyFile(St) || !Removed(sys::UnlinkAt(Parent.Fd, Name, 0)))
-    return Parent.Dir + NativeToString(Name);
-  return String();
+  if (St.Kind == sys::TFileKind::Directory) return Stopped(Parent, Full + PathDelim, dsChanged);
+  if (sys::IsReadOnlyFile(St)) return Stopped(Parent, Full, dsReadOnly);
+  const int Unlinked = sys::UnlinkAt(Parent.Fd, Name, 0);
+  return Removed(Unlinked) ? String() : Stopped(Parent, Full, dsSystem, -Unlinked);
 }
 
 // Removes the subdirectory Name of Parent with everything in it.
 String RemoveDirAt(const TParent& Parent, const std::string& Name) {
   const String Dir = Parent.Dir + NativeToString(Name) + PathDelim;
   const size_t NativeLength = Parent.NativeLength + Name.size() + 1;
-  if (NativeLength >= sys::MaxPathBytes) return Dir;
+  if (NativeLength >= sys::MaxPathBytes) return Stopped(Parent, Dir, dsTooLong);
   const int Fd = sys::OpenDirNoFollow(Parent.Fd, Name);
   if (Fd == -ENOENT) return String();
   // No longer a directory: a link (never followed) or a file took its place.
   if (Fd == -ELOOP || Fd == -ENOTDIR) return RemoveFileAt(Parent, Name);
   if (Fd >= 0) {
     const sys::TOwnedFd Held(Fd);
-    String Failed = RemoveContents(TParent{Held.Get(), Dir, NativeLength});
+    String Failed = RemoveContents(TParent{Held.Get(), Dir, NativeLength, Parent.Detail});
     if (!Failed.empty()) return Failed;
   }
   // Emptied, or not to be opened (no permission, no descriptor left): the removal of a
-  // directory that is not empty fails and names it.
-  return Removed(sys::UnlinkAt(Parent.Fd, Name, sys::ulRemoveDir)) ? String() : Dir;
+  // directory that is not empty fails and names it, with the reason it was not emptied.
+  const int Rc = sys::UnlinkAt(Parent.Fd, Name, sys::ulRemoveDir);
+  if (Removed(Rc)) return String();
+  return Stopped(Parent, Dir, dsSystem, Fd < 0 && Rc == -ENOTEMPTY ? -Fd : -Rc);
 }
 
 // Removes everything in the directory Parent.Fd, in the order of its listing, and stops
@@ -180,6 +215,10 @@ bool MatchAscii(std::string_view Name, std::string_view Mask) {
 // from the listing (a status call only where the file system does not tell), and turns
 // names into strings only where it must: to list them, or to match a mask that is not
 // plain ASCII against a name that is not.
+//
+// Each subdirectory is opened relative to the descriptor of its parent, never through a
+// link, so that no path limit applies and a directory swapped for a link is not entered.
+// One descriptor stays open per level (the listing's buffer only while it is read).
 class TFileWalk {
  public:
   TFileWalk(const String& NameMask, bool Recursive, TStringList* List,
@@ -192,8 +231,13 @@ class TFileWalk {
     if (FAsciiMask) FAscii.assign(Folded.begin(), Folded.end());
   }
 
-  // Walks Dir (with its trailing separator, or empty for the current directory).
-  void Walk(const String& Dir) { WalkNative(sys::NativeName(Dir), Dir); }
+  // Walks Dir (with its trailing separator, or empty for the current directory), opened
+  // as given, links in it followed.
+  void Walk(const String& Dir) {
+    if (FFeedBack) FFeedBack(Dir, FCount);
+    const int Fd = sys::OpenDirPath(Dir.empty() ? std::string(".") : sys::NativeName(Dir));
+    if (Fd >= 0) WalkAt(Fd, Dir);
+  }
   [[nodiscard]] int32_t Count() const { return FCount; }
 
  private:
@@ -205,41 +249,42 @@ class TFileWalk {
     return MatchesMask(NativeToString(Name), FMask);
   }
 
-  // Whether the entry Name of D is a directory, where its listing does not tell: false
-  // for anything else, and for an entry whose status cannot be read; -1 when it is gone.
-  static int IsDirectoryEntry(const sys::TDirectory& D, std::string_view Name) {
-    sys::TEntryInfo Info;
-    int Rc = D.StatEntry(std::string(Name), String(), Info);
+  // Whether the entry Name of DirFd is a directory (never a link to one), where its
+  // listing does not tell: false for anything else, and for an entry whose status cannot
+  // be read; -1 when it is gone.
+  static int IsDirectoryEntry(int DirFd, std::string_view Name) {
+    sys::TFileStatus St;
+    const int Rc = sys::FStatAt(DirFd, std::string(Name), true, St);
     if (Rc == -ENOENT) return -1;
-    return Rc == 0 && (Info.Attr & faDirectory) != 0 ? 1 : 0;
+    return Rc == 0 && St.Kind == sys::TFileKind::Directory ? 1 : 0;
   }
 
-  // Dir is the directory as the caller spelled it; only kept up to date when NeedNames.
-  void WalkNative(const std::string& Native, const String& Dir) {
-    if (FFeedBack) FFeedBack(Dir, FCount);
+  // Lists the directory Fd (taken) and descends. Dir is the directory as the caller
+  // spelled it; only kept up to date when NeedNames.
+  void WalkAt(int Fd, const String& Dir) {
+    sys::TDirReader D;
+    if (D.Open(Fd) != 0) return;
     std::vector<std::string> Subdirs;
-    {
-      sys::TDirectory D;
-      if (D.Open(Native.empty() ? std::string(".") : Native) != 0) return;
-      std::string_view Name;
-      sys::TFileKind Kind = sys::TFileKind::Unknown;
-      while (D.NextView(Name, Kind) == 1) {
-        if (Name == "." || Name == "..") continue;
-        int Directory = Kind == sys::TFileKind::Unknown ? IsDirectoryEntry(D, Name)
-                                                        : Kind == sys::TFileKind::Directory;
-        if (Directory < 0) continue;
-        if (Directory) {
-          if (FRecursive) Subdirs.emplace_back(Name);
-          continue;
-        }
-        if (!Matches(Name)) continue;
-        ++FCount;
-        if (FList != nullptr) FList->Add(Dir + NativeToString(Name));
+    std::string_view Name;
+    sys::TFileKind Kind = sys::TFileKind::Unknown;
+    while (D.NextView(Name, Kind) == 1) {
+      const int Directory = Kind == sys::TFileKind::Unknown ? IsDirectoryEntry(D.Fd(), Name)
+                                                            : Kind == sys::TFileKind::Directory;
+      if (Directory < 0) continue;
+      if (Directory) {
+        if (FRecursive) Subdirs.emplace_back(Name);
+        continue;
       }
+      if (!Matches(Name)) continue;
+      ++FCount;
+      if (FList != nullptr) FList->Add(Dir + NativeToString(Name));
     }
     for (const std::string& Sub : Subdirs) {
-      const std::string SubNative = Native + Sub + '/';
-      WalkNative(SubNative, NeedNames() ? Dir + NativeToString(Sub) + PathDelim : String());
+      const String SubDir = NeedNames() ? Dir + NativeToString(Sub) + PathDelim : String();
+      if (FFeedBack) FFeedBack(SubDir, FCount);
+      // A link or a file in the directory's place by now is not entered.
+      const int SubFd = sys::OpenDirNoFollow(D.Fd(), Sub);
+      if (SubFd >= 0) WalkAt(SubFd, SubDir);
     }
   }
 
@@ -261,44 +306,73 @@ int32_t DeleteFiles(const String& FileMask) {
   // directories.
   const String Dir = ExtractFilePath(FileMask);
   int32_t Deleted = 0;
-  for (const detail::TListedEntry& E : detail::ListEntries(FileMask, faAnyFile))
-    if (!Skipped(E) && DeleteFile(Dir + E.Name)) ++Deleted;
+  for (const String& Name : TargetNames(FileMask))
+    if (DeleteFile(Dir + Name)) ++Deleted;
   return Deleted;
 }
 
-int32_t MoveToRecycleBin(const String& FileMask) {
+int32_t MoveToRecycleBin(const String& FileMask, std::vector<TRecycleFailure>& NotMoved) {
   const String Dir = ExtractFilePath(FileMask);
   int32_t Moved = 0;
-  for (const detail::TListedEntry& E : detail::ListEntries(FileMask, faAnyFile)) {
-    if (Skipped(E) || !EntryExists(Dir + E.Name)) continue;
-    const std::string Path = ResolvedEntryPath(Dir, E.Name);
-    if (!Path.empty() && detail::MoveToTrash(Path)) ++Moved;
+  for (const String& Name : TargetNames(FileMask)) {
+    if (!EntryExists(Dir + Name)) continue;  // gone since the listing
+    int Err = 0;
+    const std::string Path = ResolvedEntryPath(Dir, Name, Err);
+    String Reason =
+        Path.empty() ? KYR_runtime::detail::SystemReason(Err) : detail::MoveToTrash(Path);
+    if (Reason.empty()) {
+      ++Moved;
+    } else {
+      NotMoved.push_back({Dir + Name, std::move(Reason)});
+    }
   }
   return Moved;
 }
 
-String DelDirTree(const String& DirName) {
+int32_t MoveToRecycleBin(const String& FileMask) {
+  std::vector<TRecycleFailure> Ignored;
+  return MoveToRecycleBin(FileMask, Ignored);
+}
+
+String DelDirTree(const String& DirName, TDelTreeDetail& Detail) {
+  Detail = TDelTreeDetail{};
   if (DirName.empty()) return String();
   const String Dir = IncludeTrailingPathDelimiter(DirName);
   const std::string Native = sys::NativeName(Dir);
   std::string Top = Native;
   while (Top.size() > 1 && Top.back() == '/') Top.pop_back();
+  const TParent Caller{sys::CurrentDirFd, Dir, 0, Detail};
   // The directory itself is opened, never through a link: a link to a directory is not
   // the directory, and removing "its" tree would empty the target, which the caller did
   // not name. Opening it is the check, so nothing can swap it in between.
   const int Fd = sys::OpenDirNoFollow(sys::CurrentDirFd, Top);
-  if (Fd == -ENOTDIR || Fd == -ELOOP) return Dir;
-  if (Fd < 0) return sys::RemoveDir(Top) == 0 ? String() : Dir;
+  if (Fd == -ENOTDIR || Fd == -ELOOP) {
+    sys::TFileStatus St;
+    const bool Link = sys::LStat(Top, St) == 0 && St.Kind == sys::TFileKind::Link;
+    return Stopped(Caller, Dir, Link ? dsSymLink : dsNotDirectory);
+  }
+  if (Fd == -ENOENT) return Stopped(Caller, Dir, dsMissing);
+  if (Fd < 0) {
+    // Not to be opened (no permission): removed when empty.
+    const int Rc = sys::RemoveDir(Top);
+    return Rc == 0 ? String() : Stopped(Caller, Dir, dsSystem, Rc == -ENOTEMPTY ? -Fd : -Rc);
+  }
   {
     const sys::TOwnedFd Held(Fd);
     // The root directory holds the whole system, whatever name leads to it ("/", "/.."):
     // never a tree to delete.
-    if (IsRootDirectory(Held.Get())) return Dir;
-    String Failed = RemoveContents(TParent{Held.Get(), Dir, Native.size()});
+    if (IsRootDirectory(Held.Get())) return Stopped(Caller, Dir, dsRootDirectory);
+    String Failed = RemoveContents(TParent{Held.Get(), Dir, Native.size(), Detail});
     if (!Failed.empty()) return Failed;
   }
   // rmdir never follows a link: a link put in the directory's place stays, and is reported.
-  return sys::RemoveDir(Top) == 0 ? String() : Dir;
+  const int Rc = sys::RemoveDir(Top);
+  return Rc == 0 ? String() : Stopped(Caller, Dir, dsSystem, -Rc);
+}
+
+String DelDirTree(const String& DirName) {
+  TDelTreeDetail Ignored;
+  return DelDirTree(DirName, Ignored);
 }
 
 void ScanFilesToStrList(const String& FileMask, bool Recursive, TStringList* FileList,

@@ -2,20 +2,27 @@
 // probes, the search for a file in a tree and the size of a file.
 //
 // The walks (SetAllFilenameCase, FileDetect) read a directory's whole listing before
-// they act on it or descend: a rename cannot make the listing show an entry twice, and
-// a deep tree holds no open directory per level. They descend only into entries whose
-// attributes are exactly faDirectory, which a symbolic link never has, so a link loop
-// cannot make them run forever.
+// they act on it or descend: a rename cannot make the listing show an entry twice. They
+// descend only into plain directories (attributes exactly faDirectory), never through a
+// symbolic link, so a link loop cannot make them run forever.
+//
+// SetAllFilenameCase changes names, so it must not be led out of the tree: it renames
+// relative to the descriptor of the directory it holds open and opens each subdirectory
+// relative to its parent without following links. A directory swapped for a link during
+// the walk is then renamed as the link it has become, and not entered.
 #include "KYR_filesys_paths.h"
 
 #include <exception>
 #include <vector>
 
 #include "filesys/internal/listing.h"
+#include "runtime/internal/io.h"
+#include "runtime/sys/sys.h"
 
 namespace KYR_filesys {
 
 using namespace KYR_runtime;
+namespace sys = KYR_runtime::detail::sys;
 
 namespace {
 
@@ -50,19 +57,44 @@ bool StoredName(const String& Dir, const String& Component, String& Stored) {
   return false;
 }
 
-// Renames with I/O checking on: an existing NewName or a refusal raises EInOutError.
-void RenameEntry(const String& OldName, const String& NewName) {
-  IOCheckingOn Checked;
-  UntypedFile F;
-  AssignFile(F, OldName);
-  Rename(F, NewName);
+// The owner's write permission, whose absence makes an entry read-only.
+constexpr uint32_t OwnerWrite = 0200;
+
+// Renames the entry From of the directory DirFd (named Dir) to To, never over an existing
+// entry; a refusal raises EInOutError naming Dir + From, as Rename with checking on does.
+void RenameEntryAt(int DirFd, const String& Dir, const std::string& From, const std::string& To) {
+  const int Rc = sys::RenameNoReplaceAt(DirFd, From, To);
+  if (Rc == 0) return;
+  const int32_t Code = KYR_runtime::detail::ErrnoToIOCode(-Rc, ioAccessDenied);
+  throw EInOutError(Code,
+                    KYR_runtime::detail::IOErrorMessage(Code, Dir + NativeToString(From), -Rc));
 }
 
-void SetCaseIn(const String& Dir, const String& NameMask, bool Upper) {
-  for (const TEntry& E : ListEntries(Dir + NameMask, faAnyFile)) {
-    const String NewName = Upper ? UpperCase(E.Name) : LowerCase(E.Name);
-    if (NewName != E.Name) RenameEntry(Dir + E.Name, Dir + NewName);
-    if (E.Attr == faDirectory) SetCaseIn(Dir + NewName + PathDelim, NameMask, Upper);
+// Opens the entry Name of DirFd when it is a plain directory (a directory, no link, not
+// hidden, not read-only): the descriptor, or -1.
+int OpenPlainDirectory(int DirFd, const std::string& Name) {
+  if (Name.empty() || Name[0] == '.') return -1;
+  sys::TOwnedFd Fd(sys::OpenDirNoFollow(DirFd, Name));
+  sys::TFileStatus St;
+  if (!Fd.Valid() || sys::FStat(Fd.Get(), St) != 0 || (St.Mode & OwnerWrite) == 0) return -1;
+  return Fd.Release();
+}
+
+// Renames the matching entries of the directory DirFd (named Dir) and descends into the
+// plain directories among them.
+void SetCaseAt(int DirFd, const String& Dir, const String& NameMask, bool Upper) {
+  std::vector<sys::TDirEntry> Entries;
+  // A listing cut short renames what it read.
+  (void)sys::ListDirectory(DirFd, Entries);
+  for (const sys::TDirEntry& E : Entries) {
+    const String Name = NativeToString(E.Name);
+    if (!MatchesMask(Name, NameMask)) continue;
+    const String NewName = Upper ? UpperCase(Name) : LowerCase(Name);
+    const std::string NewNative = sys::NativeName(NewName);
+    if (NewNative != E.Name) RenameEntryAt(DirFd, Dir, E.Name, NewNative);
+    if (E.Kind != sys::TFileKind::Directory && E.Kind != sys::TFileKind::Unknown) continue;
+    const sys::TOwnedFd Sub(OpenPlainDirectory(DirFd, NewNative));
+    if (Sub.Valid()) SetCaseAt(Sub.Get(), Dir + NewName + PathDelim, NameMask, Upper);
   }
 }
 
@@ -111,7 +143,11 @@ String DOSToWinPath(const String& Path) {
 }
 
 void SetAllFilenameCase(const String& FileMask, bool Upper) {
-  SetCaseIn(ExtractFilePath(FileMask), ExtractFileName(FileMask), Upper);
+  const String Dir = ExtractFilePath(FileMask);
+  // The directory part is opened as given, links in it followed; a missing one renames
+  // nothing.
+  const sys::TOwnedFd Fd(sys::OpenDirPath(Dir.empty() ? std::string(".") : sys::NativeName(Dir)));
+  if (Fd.Valid()) SetCaseAt(Fd.Get(), Dir, ExtractFileName(FileMask), Upper);
 }
 
 bool DirExists(const String& DirName) {

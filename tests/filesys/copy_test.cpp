@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -17,8 +20,11 @@
 #include <vector>
 
 #include "Expect.h"
+#include "FileSizeLimit.h"
 #include "KYR_filesys.h"
+#include "LinkSwapper.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "runtime/sys/sys_faults.h"
 
 namespace {
@@ -581,12 +587,335 @@ TEST(CopyFileTree, StopFromTheFeedbackEndsTheWalk) {
                  if (Files == 2 && Bytes == 8192) AbortAnyFileCopying();
                });
   EXPECT_EQ(LastFiles, 2);
-  // The first file whole, the second cut after its second block, nothing more.
-  EXPECT_EQ(T.Names("dst").size(), 2u);
-  size_t Total = 0;
+  // The first file whole; the second, stopped after its second block, is not there at
+  // all (no cut-off copy), and nothing more.
+  EXPECT_EQ(T.Names("dst").size(), 1u);
   for (const auto& E : std::filesystem::directory_iterator(T.File("dst")))
-    Total += std::filesystem::file_size(E.path());
-  EXPECT_EQ(Total, 20000u + 16384u);
+    EXPECT_EQ(std::filesystem::file_size(E.path()), 20000u);
+}
+
+// --- Whole tree copies: nothing lost, everything reported --------------------------------
+
+// The problems of a tree copy as "name-relative-to-Base:problem" lines, for comparisons.
+std::set<std::string> Problems(const TTreeCopyResult& R, const TempDir& T) {
+  std::set<std::string> Out;
+  for (const TTreeCopyFailure& F : R.Failures) {
+    std::string Name = StringToUtf8(F.Name);
+    if (Name.rfind(T.Path() + "/", 0) == 0) Name.erase(0, T.Path().size() + 1);
+    Out.insert(Name + ":" + std::to_string(F.Problem));
+  }
+  return Out;
+}
+
+// A link standing in the destination, at any depth, is never written through: the copy
+// of the tree src over dst below would otherwise overwrite src/b with src/sub/b (through
+// dst/sub -> ../src) and outside/c (through dst/c).
+TEST(CopyFileTreeWhole, NeverWritesThroughALinkInTheDestination) {
+  for (const bool PartForm : {false, true}) {
+    SCOPED_TRACE(PartForm);
+    TempDir T;
+    T.MakeDir("src");
+    T.MakeDir("src/sub");
+    T.MakeDir("src/sub/deep");
+    T.MakeDir("dst");
+    T.MakeDir("outside");
+    T.Write("src/b", "top b");
+    T.Write("src/c", "new c");
+    T.Write("src/sub/b", "sub b");
+    T.Write("src/sub/deep/d", "deep d");
+    T.Write("outside/c", "outside c");
+    ASSERT_EQ(symlink("../src", T.File("dst/sub").c_str()), 0);
+    ASSERT_EQ(symlink("../outside/c", T.File("dst/c").c_str()), 0);
+    if (PartForm) {
+      CopyFileTree(T.FileS("src"), T.FileS("dst"), false, nullptr);
+    } else {
+      const TTreeCopyResult R = CopyFileTreeWhole(T.FileS("src"), T.FileS("dst"), false, nullptr);
+      EXPECT_EQ(Problems(R, T),
+                (std::set<std::string>{"dst/c:" + std::to_string(tpLinkInDestination),
+                                       "dst/sub/:" + std::to_string(tpLinkInDestination)}));
+      EXPECT_EQ(R.FilesCopied, 1);  // dst/b
+      EXPECT_FALSE(R.Complete());
+    }
+    EXPECT_EQ(T.Read("src/b"), "top b");
+    EXPECT_EQ(T.Read("src/sub/b"), "sub b");
+    EXPECT_EQ(T.Read("outside/c"), "outside c");
+    EXPECT_EQ(T.Names("src/sub"), (std::set<std::string>{"b", "deep"}));
+    EXPECT_EQ(T.Read("dst/b"), "top b");
+    EXPECT_TRUE(std::filesystem::is_symlink(T.File("dst/sub")));
+  }
+}
+
+// The check holds at the time of writing: destination directories swapped for links to
+// an outside directory while the walk runs never lead the copy out of the tree.
+TEST(CopyFileTreeWhole, DirectoriesSwappedForLinksDuringTheCopyAreNotFollowed) {
+  TempDir T;
+  T.MakeDir("src");
+  T.MakeDir("outside");
+  T.Write("outside/keep", "keep");
+  constexpr int Subdirs = 8;
+  for (int I = 0; I < Subdirs; ++I) {
+    T.MakeDir("src/s" + std::to_string(I));
+    for (int J = 0; J < 3; ++J)
+      T.Write("src/s" + std::to_string(I) + "/f" + std::to_string(J), "data");
+  }
+  for (int Round = 0; Round < 10; ++Round) {
+    std::filesystem::remove_all(T.File("dst"));
+    std::filesystem::remove_all(T.File("held"));
+    T.MakeDir("dst");
+    T.MakeDir("held");
+    {
+      const kyr_test::LinkSwapper Swapper(T.File("dst"), T.File("held"), Subdirs,
+                                          T.File("outside"));
+      (void)CopyFileTreeWhole(T.FileS("src"), T.FileS("dst"), false, nullptr);
+    }
+    ASSERT_EQ(T.Names("outside"), std::set<std::string>{"keep"}) << "round " << Round;
+  }
+}
+
+// A stop leaves the file being copied as it was: an old copy in the destination is kept
+// whole, not replaced by the part copied so far nor removed.
+TEST(CopyFileTreeWhole, AStopKeepsTheOldCopyOfTheFileBeingCopied) {
+  TempDir T;
+  T.MakeDir("src");
+  T.MakeDir("dst");
+  T.Write("src/big", Pattern(3 << 20));
+  T.Write("dst/big", "the old version");
+  const TTreeCopyResult R = CopyFileTreeWhole(T.FileS("src"), T.FileS("dst"), false,
+                                              [](int64_t Bytes, int64_t, const String&, int32_t) {
+                                                if (Bytes == (1 << 20)) AbortAnyFileCopying();
+                                              });
+  EXPECT_TRUE(R.Stopped);
+  EXPECT_EQ(R.FilesStarted, 1);
+  EXPECT_EQ(R.FilesCopied, 0);
+  EXPECT_TRUE(R.Failures.empty());
+  EXPECT_EQ(T.Read("dst/big"), "the old version");
+  EXPECT_EQ(T.Names("dst"), std::set<std::string>{"big"});  // no temporary file left
+}
+
+// Success comes from the copy itself: replacements that fail (here at a file-size limit)
+// are failures even when old and new files have the same size.
+TEST(CopyFileTreeWhole, FailedReplacementsAreReportedWhateverTheSizes) {
+  TempDir T;
+  T.MakeDir("src");
+  T.MakeDir("dst");
+  for (const char* F : {"a", "b"}) {
+    T.Write(std::string("src/") + F, "new text, 23 bytes long");
+    T.Write(std::string("dst/") + F, "old text, 23 bytes long");
+  }
+  TTreeCopyResult R;
+  {
+    kyr_test::FileSizeLimit Limit(10);
+    R = CopyFileTreeWhole(T.FileS("src"), T.FileS("dst"), false, nullptr);
+  }
+  EXPECT_EQ(R.FilesStarted, 2);
+  EXPECT_EQ(R.FilesCopied, 0);
+  ASSERT_EQ(R.Failures.size(), 2u);
+  for (const TTreeCopyFailure& F : R.Failures) {
+    EXPECT_EQ(F.Problem, tpFileNotCopied);
+    EXPECT_EQ(F.Result, fcCannotWrite);
+    EXPECT_EQ(F.Error, EFBIG);
+  }
+  EXPECT_EQ(T.Read("dst/a"), "old text, 23 bytes long");
+  EXPECT_EQ(T.Names("dst"), (std::set<std::string>{"a", "b"}));
+}
+
+// A source directory that cannot be read is reported, and the rest is copied. Root reads
+// any directory, so the copy runs without privileges.
+TEST(CopyFileTreeWhole, UnreadableDirectoriesAreReported) {
+  TempDir T;
+  chmod(T.Path().c_str(), 0777);
+  T.MakeDir("src");
+  T.MakeDir("src/locked");
+  T.Write("src/locked/f", "f");
+  T.Write("src/g", "g");
+  chmod(T.File("src/locked").c_str(), 0311);
+  const int Code = kyr_test::RunUnprivileged([&] {
+    const TTreeCopyResult R = CopyFileTreeWhole(T.FileS("src"), T.FileS("dst"), false, nullptr);
+    if (R.Failures.size() != 1 || R.FilesCopied != 1) return 1;
+    const TTreeCopyFailure& F = R.Failures[0];
+    return F.Problem == tpCannotReadDir && F.Error == EACCES && F.Name == T.FileS("src/locked/")
+               ? 0
+               : 2;
+  });
+  EXPECT_EQ(Code, 0);
+  EXPECT_EQ(T.Read("dst/g"), "g");
+}
+
+// Opens (creating) the chain of Levels directories named Name below Dir and returns the
+// descriptor of the deepest; the path is longer than the system takes in one piece.
+int DeepDirectory(const std::string& Dir, const std::string& Name, int Levels, bool Create) {
+  int Fd = open(Dir.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int I = 0; I < Levels && Fd >= 0; ++I) {
+    if (Create) mkdirat(Fd, Name.c_str(), 0755);
+    const int Next = openat(Fd, Name.c_str(), O_RDONLY | O_DIRECTORY);
+    close(Fd);
+    Fd = Next;
+  }
+  return Fd;
+}
+
+// Thirty levels of 200-character names: far beyond the path limit, copied all the same.
+TEST(CopyFileTreeWhole, TreesDeeperThanThePathLimitAreCopied) {
+  TempDir T;
+  T.MakeDir("src");
+  const std::string Name(200, 'n');
+  const int Deep = DeepDirectory(T.File("src"), Name, 30, true);
+  ASSERT_GE(Deep, 0);
+  const int F = openat(Deep, "leaf", O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(write(F, "leaf", 4), 4);
+  close(F);
+  close(Deep);
+  const TTreeCopyResult R = CopyFileTreeWhole(T.FileS("src"), T.FileS("dst"), false, nullptr);
+  EXPECT_TRUE(R.Complete()) << R.Failures.size();
+  EXPECT_EQ(R.FilesCopied, 1);
+  const int Copy = DeepDirectory(T.File("dst"), Name, 30, false);
+  ASSERT_GE(Copy, 0);
+  char Buf[8] = {};
+  const int L = openat(Copy, "leaf", O_RDONLY);
+  EXPECT_EQ(read(L, Buf, sizeof Buf), 4);
+  EXPECT_STREQ(Buf, "leaf");
+  close(L);
+  close(Copy);
+}
+
+TEST(CopyFileTreeWhole, RefusalsAndSpecialEntriesAreTold) {
+  TempDir T;
+  T.MakeDir("src");
+  T.MakeDir("src/inner");
+  mkfifo(T.File("src/fifo").c_str(), 0600);
+  EXPECT_EQ(CopyFileTreeWhole(T.FileS("src"), T.FileS("src/inner/x"), false, nullptr).Refusal,
+            trInsideSource);
+  EXPECT_EQ(CopyFileTreeWhole(T.FileS("src/inner"), T.FileS("src"), false, nullptr).Refusal,
+            trHoldsSource);
+  EXPECT_EQ(CopyFileTreeWhole(T.FileS("src"), T.FileS("src/."), false, nullptr).Refusal,
+            trSameDirectory);
+  const TTreeCopyResult Missing =
+      CopyFileTreeWhole(T.FileS("none"), T.FileS("dst"), false, nullptr);
+  EXPECT_EQ(Missing.Refusal, trNoSource);
+  EXPECT_EQ(Missing.Error, ENOENT);
+  EXPECT_FALSE(std::filesystem::exists(T.File("dst")));
+  T.Write("file", "");
+  EXPECT_EQ(CopyFileTreeWhole(T.FileS("src"), T.FileS("file"), false, nullptr).Refusal,
+            trCannotCreateDest);
+  const TTreeCopyResult R = CopyFileTreeWhole(T.FileS("src"), T.FileS("dst"), false, nullptr);
+  EXPECT_TRUE(R.Complete());
+  EXPECT_EQ(R.SpecialSkipped, 1);
+  EXPECT_EQ(T.Names("dst"), std::set<std::string>{"inner"});
+}
+
+// --- Destinations written in place, holes, large files ------------------------------------
+
+// A destination with another hard link is written in place, so that both names see the
+// new contents; a rename would have cut the other name off. The space is reserved first:
+// when it cannot be, the old contents stay.
+TEST(CopyFileWhole, HardLinkedDestinationsAreWrittenInPlace) {
+  TempDir T;
+  T.Write("src", "new contents");
+  T.Write("dst", "old");
+  ASSERT_EQ(link(T.File("dst").c_str(), T.File("other").c_str()), 0);
+  TFileCopyDetail Detail;
+  EXPECT_EQ(CopyFileWhole(T.FileS("src"), T.FileS("dst"), false, nullptr, Detail), fcCopied);
+  EXPECT_TRUE(Detail.Staged);
+  EXPECT_EQ(T.Read("dst"), "new contents");
+  EXPECT_EQ(T.Read("other"), "new contents");
+  EXPECT_EQ(T.Names(), (std::set<std::string>{"dst", "other", "src"}));
+
+  T.Write("src", "even newer contents");
+  {
+    TFaultPlan Plan;
+    // The one write into the scratch file succeeds; reserving the space fails.
+    Plan.Fail(TSysOp::Write, ENOSPC, 1, 1);
+    TFaultScope Scope(Plan);
+    EXPECT_EQ(CopyFileWhole(T.FileS("src"), T.FileS("dst"), false, nullptr, Detail), fcCannotWrite);
+  }
+  EXPECT_EQ(Detail.Error, ENOSPC);
+  EXPECT_EQ(T.Read("other"), "new contents");
+}
+
+// A writable file in a directory the caller may not write is copied onto in place, as cp
+// does, instead of being refused for want of a temporary file.
+TEST(CopyFileWhole, AWritableFileInAnUnwritableDirectoryIsWrittenInPlace) {
+  TempDir T;
+  chmod(T.Path().c_str(), 0777);
+  T.MakeDir("ro");
+  T.Write("src", "new");
+  T.Write("ro/dst", "old");
+  chmod(T.File("ro/dst").c_str(), 0666);
+  chmod(T.File("ro").c_str(), 0555);
+  const int Code = kyr_test::RunUnprivileged([&] {
+    TFileCopyDetail Detail;
+    const int32_t Part = FileCopyFeedBk(T.FileS("src"), T.FileS("ro/dst"), false, nullptr);
+    const int32_t Whole = CopyFileWhole(T.FileS("src"), T.FileS("ro/dst"), false, nullptr, Detail);
+    return Part == fcCopied && Whole == fcCopied && Detail.Staged ? 0 : 1;
+  });
+  EXPECT_EQ(Code, 0);
+  EXPECT_EQ(T.Read("ro/dst"), "new");
+  EXPECT_EQ(T.Names("ro"), std::set<std::string>{"dst"});
+}
+
+// Makes Name a sparse file of Size bytes holding Data at Offset; false where the file
+// system keeps no holes.
+bool WriteSparse(const TempDir& T, const std::string& Name, int64_t Size, int64_t Offset,
+                 const std::string& Data) {
+  const int Fd = open(T.File(Name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const bool Ok = Fd >= 0 && ftruncate(Fd, Size) == 0 &&
+                  pwrite(Fd, Data.data(), Data.size(), Offset) == static_cast<ssize_t>(Data.size());
+  struct stat St {};
+  const bool Sparse = Ok && fstat(Fd, &St) == 0 && St.st_blocks * 512 < Size / 2;
+  if (Fd >= 0) close(Fd);
+  return Sparse;
+}
+
+int64_t Allocated(const std::string& Path) {
+  struct stat St {};
+  return stat(Path.c_str(), &St) == 0 ? St.st_blocks * 512 : -1;
+}
+
+// Holes stay holes, in the middle of a file and at its end.
+TEST(CopyFileWhole, HolesOfSparseFilesStayHoles) {
+  TempDir T;
+  const int64_t Size = 16 << 20;
+  if (!WriteSparse(T, "src", Size, 8 << 20, Pattern(10000)))
+    GTEST_SKIP() << "the file system keeps no holes";
+  std::vector<std::pair<int64_t, int64_t>> Seen;
+  EXPECT_EQ(CopyFileWhole(T.FileS("src"), T.FileS("dst"), false,
+                          [&](int64_t Bytes, int64_t S) { Seen.emplace_back(Bytes, S); }),
+            fcCopied);
+  EXPECT_EQ(T.Read("dst"), T.Read("src"));
+  EXPECT_LT(Allocated(T.File("dst")), 1 << 20);
+  // Every block is reported as if it had been read: (0,S) twice, then each block start.
+  ASSERT_EQ(Seen.size(), static_cast<size_t>(Size / 8192 + 3));
+  EXPECT_EQ(Seen[2], std::make_pair(int64_t{8192}, Size));
+  EXPECT_EQ(Seen.back(), std::make_pair(Size, Size));
+}
+
+// Files beyond 2 GiB: the 64-bit progress has the true counts; the 32-bit feedback stops
+// at 2^31 - 1 instead of wrapping. A sparse file keeps the test quick and small.
+TEST(CopyFileWhole, ProgressOfFilesBeyondTwoGigabytes) {
+  TempDir T;
+  const int64_t Size = int64_t{5} << 30;
+  if (!WriteSparse(T, "src", Size, Size - 5, "tail!"))
+    GTEST_SKIP() << "the file system keeps no holes";
+  int64_t LastBytes = -1, LastSize = -1;
+  EXPECT_EQ(CopyFileWhole(T.FileS("src"), T.FileS("dst"), false,
+                          [&](int64_t Bytes, int64_t S) { LastBytes = Bytes, LastSize = S; }),
+            fcCopied);
+  EXPECT_EQ(LastBytes, Size);
+  EXPECT_EQ(LastSize, Size);
+  EXPECT_EQ(std::filesystem::file_size(T.File("dst")), static_cast<uintmax_t>(Size));
+  int32_t Previous = 0;
+  bool Monotonic = true;
+  int32_t Last32 = 0, Size32 = 0;
+  EXPECT_EQ(FileCopyFeedBk(T.FileS("src"), T.FileS("dst32"), false,
+                           [&](int32_t Bytes, int32_t S) {
+                             Monotonic = Monotonic && Bytes >= Previous;
+                             Previous = Last32 = Bytes;
+                             Size32 = S;
+                           }),
+            fcCopied);
+  EXPECT_TRUE(Monotonic);
+  EXPECT_EQ(Last32, INT32_MAX);
+  EXPECT_EQ(Size32, INT32_MAX);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // Deleting by mask, the trash, deleting trees, and listing and counting files, on real
 // trees in temporary directories.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -21,6 +25,7 @@
 
 #include "Expect.h"
 #include "KYR_filesys.h"
+#include "LinkSwapper.h"
 #include "TempDir.h"
 #include "runtime/sys/sys.h"
 #include "runtime/sys/sys_faults.h"
@@ -71,6 +76,40 @@ TEST(DeleteFiles, SearchesTheDirectoryItDeletesIn) {
   EXPECT_EQ(T.Names("c"), (std::set<std::string>{"x.txt", "y.txt"}));
 }
 
+// A name without wildcards names that file alone, byte for byte; a mask keeps matching
+// without regard to case. Names beginning with a dot and directories stay also when
+// named exactly; a link named exactly is removed itself, also one that leads nowhere.
+TEST(DeleteFiles, AnExactNameDeletesThatFileAlone) {
+  const struct {
+    const char* Mask;
+    int32_t Deleted;
+    std::set<std::string> Left;
+  } Cases[] = {
+      {"Report.txt", 1, {"report.txt", "REPORT.TXT", ".rc", "Dir", "dangling", "bad\xff"}},
+      {"report.TXT",
+       0,
+       {"Report.txt", "report.txt", "REPORT.TXT", ".rc", "Dir", "dangling", "bad\xff"}},
+      {"report.*", 3, {".rc", "Dir", "dangling", "bad\xff"}},
+      {".rc", 0, {"Report.txt", "report.txt", "REPORT.TXT", ".rc", "Dir", "dangling", "bad\xff"}},
+      {"Dir", 0, {"Report.txt", "report.txt", "REPORT.TXT", ".rc", "Dir", "dangling", "bad\xff"}},
+      {"dangling", 1, {"Report.txt", "report.txt", "REPORT.TXT", ".rc", "Dir", "bad\xff"}},
+      {"bad\xff", 1, {"Report.txt", "report.txt", "REPORT.TXT", ".rc", "Dir", "dangling"}},
+      {"BAD\xff",
+       0,
+       {"Report.txt", "report.txt", "REPORT.TXT", ".rc", "Dir", "dangling", "bad\xff"}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Mask);
+    TempDir T;
+    for (const char* Name : {"Report.txt", "report.txt", "REPORT.TXT", ".rc", "bad\xff"})
+      T.Write(Name, Name);
+    T.MakeDir("Dir");
+    ASSERT_EQ(symlink("nowhere", T.File("dangling").c_str()), 0);
+    EXPECT_EQ(DeleteFiles(NativeToString(T.File(C.Mask))), C.Deleted);
+    EXPECT_EQ(T.Names(), C.Left);
+  }
+}
+
 // --- DelDirTree --------------------------------------------------------------------------
 
 TEST(DelDirTree, RemovesTheTreeWithItsLinksButNotTheirTargets) {
@@ -110,6 +149,41 @@ TEST(DelDirTree, ReportsTheFirstEntryItCannotRemove) {
   EXPECT_EQ(T.Read("target/f"), "f");
 }
 
+// What stopped a deletion, for callers that explain it: the name alone cannot tell a
+// missing directory from a link or a read-only file.
+TEST(DelDirTree, TellsWhyItStopped) {
+  TempDir T;
+  T.MakeDir("target");
+  T.Write("target/f", "f");
+  T.Write("file", "");
+  symlink("target", T.File("dirlink").c_str());
+  T.MakeDir("ro");
+  T.Write("ro/f", "");
+  chmod(T.File("ro/f").c_str(), 0444);
+  T.MakeDir("gone");
+  T.Write("gone/f", "");
+  const struct {
+    const char* Dir;
+    std::string Result;
+    TDelTreeStop Stop;
+  } Cases[] = {
+      {"missing", T.File("missing/"), dsMissing},
+      {"dirlink", T.File("dirlink/"), dsSymLink},
+      {"file", T.File("file/"), dsNotDirectory},
+      {"ro", T.File("ro/f"), dsReadOnly},
+      {"gone", "", dsNone},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Dir);
+    TDelTreeDetail Detail{dsSystem, 1};
+    EXPECT_EQ(StringToUtf8(DelDirTree(T.FileS(C.Dir), Detail)), C.Result);
+    EXPECT_EQ(Detail.Stop, C.Stop);
+    EXPECT_EQ(Detail.Error, 0);
+  }
+  EXPECT_EQ(T.Read("target/f"), "f");
+  EXPECT_EQ(T.Names(), (std::set<std::string>{"dirlink", "file", "ro", "target"}));
+}
+
 // A directory without write permission stops the deletion at its first entry. Root may
 // delete anyway, so the deletion runs in a child process without privileges.
 TEST(DelDirTree, ADirectoryWithoutWritePermissionStopsIt) {
@@ -132,7 +206,9 @@ TEST(DelDirTree, ADirectoryWithoutWritePermissionStopsIt) {
   if (Child == 0) {
     close(Pipe[0]);
     if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(3);
-    const std::string Result = StringToUtf8(DelDirTree(T.FileS("tree")));
+    TDelTreeDetail Detail;
+    const std::string Result = StringToUtf8(DelDirTree(T.FileS("tree"), Detail));
+    if (Detail.Stop != dsSystem || Detail.Error != EACCES) _exit(5);
     _exit(write(Pipe[1], Result.data(), Result.size()) == static_cast<ssize_t>(Result.size()) ? 0
                                                                                               : 4);
   }
@@ -159,8 +235,11 @@ TEST(DelDirTree, TheRootDirectoryIsRefused) {
   ASSERT_GE(Child, 0);
   if (Child == 0) {
     if (chroot(T.Path().c_str()) != 0 || chdir("/tmp") != 0) _exit(3);
-    for (const char16_t* Root : {u"/", u"//", u"/tmp/..", u"..", u"/./"})
-      if (DelDirTree(Root) != IncludeTrailingPathDelimiter(Root)) _exit(4);
+    for (const char16_t* Root : {u"/", u"//", u"/tmp/..", u"..", u"/./"}) {
+      TDelTreeDetail Detail;
+      if (DelDirTree(Root, Detail) != IncludeTrailingPathDelimiter(Root)) _exit(4);
+      if (Detail.Stop != dsRootDirectory) _exit(5);
+    }
     _exit(0);
   }
   int Status = 0;
@@ -191,24 +270,10 @@ TEST(DelDirTree, NeverFollowsADirectorySwappedForALinkDuringTheWalk) {
       for (int F = 0; F < 16; ++F)
         T.Write("tree/s" + std::to_string(S) + "/f" + std::to_string(F), "");
     }
-    std::atomic<bool> Done{false};
-    std::thread Swapper([&] {
-      for (int S = 0; !Done.load(std::memory_order_relaxed); S = (S + 1) % Subdirs) {
-        const std::string Name = T.File("tree/s" + std::to_string(S));
-        const std::string Held = T.File("held/s" + std::to_string(S));
-        struct stat St;
-        if (lstat(Name.c_str(), &St) != 0) {
-          (void)rename(Held.c_str(), Name.c_str());
-        } else if (S_ISDIR(St.st_mode)) {
-          if (rename(Name.c_str(), Held.c_str()) == 0) (void)symlink(Outside.c_str(), Name.c_str());
-        } else if (unlink(Name.c_str()) == 0) {
-          (void)rename(Held.c_str(), Name.c_str());
-        }
-      }
-    });
-    (void)DelDirTree(T.FileS("tree"));
-    Done = true;
-    Swapper.join();
+    {
+      const kyr_test::LinkSwapper Swapper(T.File("tree"), T.File("held"), Subdirs, Outside);
+      (void)DelDirTree(T.FileS("tree"));
+    }
     ASSERT_EQ(T.Names("outside").size(), Kept) << "round " << Round;
   }
 }
@@ -286,6 +351,40 @@ TEST(DirectoryDescriptors, ActOnTheDirectoryHeldAndNeverThroughALink) {
   EXPECT_EQ(T.Names("moved"), (std::set<std::string>{"file", "real"}));
   EXPECT_EQ(T.Read("outside/keep"), "k");
   EXPECT_EQ(Plan.Injected(TSysOp::Unlink), 2);
+}
+
+// Renaming relative to a directory held open never replaces an entry and renames a link
+// itself; a long path opens a part at a time, ".." and links resolved as the system does.
+TEST(DirectoryDescriptors, RenameNoReplaceAtAndOpenDirPath) {
+  namespace sys = KYR_runtime::detail::sys;
+  TempDir T;
+  T.MakeDir("dir");
+  T.MakeDir("dir/sub");
+  T.Write("dir/a", "a");
+  T.Write("dir/b", "b");
+  symlink("sub", T.File("dir/link").c_str());
+  const sys::TOwnedFd Dir(sys::OpenDirNoFollow(sys::CurrentDirFd, T.File("dir")));
+  ASSERT_TRUE(Dir.Valid());
+  EXPECT_EQ(sys::RenameNoReplaceAt(Dir.Get(), "a", "b"), -EEXIST);
+  EXPECT_EQ(sys::RenameNoReplaceAt(Dir.Get(), "link", "LINK"), 0);
+  EXPECT_EQ(sys::RenameNoReplaceAt(Dir.Get(), "missing", "c"), -ENOENT);
+  EXPECT_EQ(sys::RenameNoReplaceAt(Dir.Get(), std::string("a\0", 2), "c"), -EILSEQ);
+  EXPECT_EQ(T.Read("dir/a"), "a");
+  EXPECT_EQ(T.Read("dir/b"), "b");
+  EXPECT_TRUE(std::filesystem::is_symlink(T.File("dir/LINK")));
+  EXPECT_TRUE(std::filesystem::is_directory(T.File("dir/sub")));
+  // Down and back up, repeated beyond PATH_MAX, then through the link: dir/sub.
+  std::string Long = T.File("dir");
+  while (Long.size() < PATH_MAX + 100) Long += "/sub/..";
+  Long += "/LINK";
+  const sys::TOwnedFd Opened(sys::OpenDirPath(Long));
+  ASSERT_TRUE(Opened.Valid()) << Opened.Get();
+  sys::TFileStatus A, B;
+  ASSERT_EQ(sys::FStat(Opened.Get(), A), 0);
+  ASSERT_EQ(sys::Stat(T.File("dir/sub"), B), 0);
+  EXPECT_TRUE(sys::SameFile(A, B));
+  EXPECT_EQ(sys::OpenDirPath(Long + "/nothere"), -ENOENT);
+  EXPECT_EQ(sys::OpenDirPath(T.File("dir") + "/" + std::string(PATH_MAX, 'x')), -ENAMETOOLONG);
 }
 
 // --- ScanFilesToStrList and CountFiles -------------------------------------------------------
@@ -413,9 +512,9 @@ TEST(ScanFiles, OddNamesAndMasks) {
   }
 }
 
-// Directories that cannot be read contribute nothing; very long paths and deep trees end
-// in a result, not a crash.
-TEST(ScanFiles, UnreadableDirectoriesAndLongPathsContributeNothing) {
+// Directories that cannot be read contribute nothing; files below paths longer than the
+// system takes are found and listed under their full names.
+TEST(ScanFiles, UnreadableDirectoriesContributeNothingAndLongPathsAreWalked) {
   TempDir T;
   T.MakeDir("a");
   T.MakeDir("a/locked");
@@ -440,14 +539,70 @@ TEST(ScanFiles, UnreadableDirectoriesAndLongPathsContributeNothing) {
   FILE* F = fopen("leaf", "w");
   fclose(F);
   std::filesystem::current_path(Cwd);
-  EXPECT_GE(CountFiles(T.FileS("deep/*"), true, nullptr), 0);
-  EXPECT_EQ(CountFiles(T.FileS("deep/" + Rel + "*"), false, nullptr), 0);
+  const std::string Leaf = T.File("deep/" + Rel + "leaf");
+  ASSERT_GT(Leaf.size(), static_cast<size_t>(PATH_MAX));
+  EXPECT_EQ(CountFiles(T.FileS("deep/*"), true, nullptr), 1);
+  TStringList L;
+  ScanFilesToStrList(T.FileS("deep/*"), true, &L, nullptr);
+  ASSERT_EQ(L.Count(), 1);
+  EXPECT_EQ(StringToUtf8(L[0]), Leaf);
+  // A mask whose directory part is itself longer than the system takes.
+  EXPECT_EQ(CountFiles(T.FileS("deep/" + Rel + "l*"), false, nullptr), 1);
+  EXPECT_EQ(CountFiles(T.FileS("deep/" + Rel + "x*"), false, nullptr), 0);
   // The tree cannot be removed through names that long: the first failure is reported.
   EXPECT_FALSE(DelDirTree(T.FileS("deep")).empty());
   std::filesystem::current_path(T.File("deep"));
   std::error_code Ignored;
   std::filesystem::remove_all(std::string(200, 'd'), Ignored);
   std::filesystem::current_path(Cwd);
+}
+
+// Another thread keeps swapping the subdirectories of the tree for links to a directory
+// outside it, and back, while the tree is listed. Whatever the interleaving, no file of
+// the outside directory is listed: the links are listed as entries, never entered.
+TEST(ScanFiles, NeverEntersADirectorySwappedForALinkDuringTheWalk) {
+  TempDir T;
+  T.MakeDir("outside");
+  for (int I = 0; I < 8; ++I) T.Write("outside/outsider" + std::to_string(I), "");
+  const std::string Outside = T.File("outside");
+  constexpr int Subdirs = 8;
+  T.MakeDir("tree");
+  T.MakeDir("held");
+  for (int S = 0; S < Subdirs; ++S) {
+    T.MakeDir("tree/s" + std::to_string(S));
+    for (int F = 0; F < 16; ++F)
+      T.Write("tree/s" + std::to_string(S) + "/f" + std::to_string(F), "");
+  }
+  const kyr_test::LinkSwapper Swapper(T.File("tree"), T.File("held"), Subdirs, Outside);
+  for (int Round = 0; Round < 200; ++Round) {
+    TStringList L;
+    ScanFilesToStrList(T.FileS("tree/*"), true, &L, nullptr);
+    for (const String& Name : L)
+      ASSERT_EQ(StringToUtf8(Name).find("outsider"), std::string::npos) << StringToUtf8(Name);
+  }
+}
+
+// One descriptor is held per level: levels deeper than the process has descriptors for
+// contribute nothing, and the walk ends with what it found above them.
+TEST(ScanFiles, ATreeDeeperThanTheDescriptorLimitIsCountedAsFarAsItCanBeOpened) {
+  TempDir T;
+  std::string Deepest = "tree";
+  for (int I = 0; I < 200; ++I) Deepest += "/d";
+  std::filesystem::create_directories(T.File(Deepest));
+  T.Write("tree/top", "");
+  T.Write(Deepest + "/bottom", "");
+  pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    const rlimit Limit{64, 64};
+    if (setrlimit(RLIMIT_NOFILE, &Limit) != 0) _exit(3);
+    _exit(CountFiles(T.FileS("tree/*"), true, nullptr) == 1 ? 0 : 4);
+  }
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  ASSERT_TRUE(WIFEXITED(Status)) << Status;
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+  EXPECT_EQ(CountFiles(T.FileS("tree/*"), true, nullptr), 2);
 }
 
 // --- MoveToRecycleBin -------------------------------------------------------------------------
@@ -496,6 +651,71 @@ TEST(MoveToRecycleBin, MovesMatchingFilesIntoTheTrashWithTheirRecords) {
   EXPECT_NE(Info.find("[Trash Info]"), std::string::npos) << Info;
   EXPECT_NE(Info.find("Path=" + T.File("a.txt")), std::string::npos) << Info;
   EXPECT_TRUE(std::filesystem::exists(Trash + "/info/" + LongName + ".trashinfo"));
+}
+
+// A name without wildcards moves that file alone; a mask still matches without regard
+// to case.
+TEST(MoveToRecycleBin, AnExactNameMovesThatFileAlone) {
+  TempDir T;
+  for (const char* Name : {"Case.txt", "case.txt", "CASE.TXT"}) T.Write(Name, Name);
+  std::vector<TRecycleFailure> NotMoved;
+  EXPECT_EQ(MoveToRecycleBin(T.FileS("Case.txt"), NotMoved), 1);
+  EXPECT_TRUE(NotMoved.empty());
+  EXPECT_EQ(T.Names(), (std::set<std::string>{"case.txt", "CASE.TXT"}));
+  EXPECT_EQ(TrashHome::Home->Read("Trash/files/Case.txt"), "Case.txt");
+  EXPECT_EQ(MoveToRecycleBin(T.FileS("Case.txt"), NotMoved), 0);  // gone: nothing matched
+  EXPECT_TRUE(NotMoved.empty());
+  EXPECT_EQ(MoveToRecycleBin(T.FileS("CASE.*"), NotMoved), 2);
+  EXPECT_TRUE(T.Names().empty());
+}
+
+// Makes a file immutable (root on a file system that supports it) for its lifetime.
+class Immutable {
+ public:
+  explicit Immutable(const std::string& Path) : FPath(Path) { FSet = Set(true); }
+  ~Immutable() {
+    if (FSet) Set(false);
+  }
+  Immutable(const Immutable&) = delete;
+  Immutable& operator=(const Immutable&) = delete;
+  [[nodiscard]] bool IsSet() const { return FSet; }
+
+ private:
+  bool Set(bool On) const {
+    const int Fd = open(FPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) return false;
+    int Flags = 0;
+    bool Done = ioctl(Fd, FS_IOC_GETFLAGS, &Flags) == 0;
+    Flags = On ? (Flags | FS_IMMUTABLE_FL) : (Flags & ~FS_IMMUTABLE_FL);
+    Done = Done && ioctl(Fd, FS_IOC_SETFLAGS, &Flags) == 0;
+    close(Fd);
+    return Done;
+  }
+  std::string FPath;
+  bool FSet = false;
+};
+
+// Files that exist but cannot be moved are reported with the reason, and stay; the
+// others of the same mask are moved.
+TEST(MoveToRecycleBin, ReportsEachFileItCouldNotMoveWithTheReason) {
+  TempDir T;
+  T.Write("fixed.log", "fixed");
+  T.Write("free.log", "free");
+  const Immutable Fixed(T.File("fixed.log"));
+  if (!Fixed.IsSet()) GTEST_SKIP() << "cannot make a file immutable here (needs root and ext4)";
+  std::vector<TRecycleFailure> NotMoved;
+  NotMoved.push_back({u"earlier", u"kept"});  // appended to, not cleared
+  EXPECT_EQ(MoveToRecycleBin(T.FileS("*.log"), NotMoved), 1);
+  ASSERT_EQ(NotMoved.size(), 2u);
+  EXPECT_EQ(NotMoved[1].FileName, T.FileS("fixed.log"));
+  EXPECT_FALSE(NotMoved[1].Reason.empty());
+  EXPECT_EQ(T.Names(), (std::set<std::string>{"fixed.log"}));
+  NotMoved.clear();
+  EXPECT_EQ(MoveToRecycleBin(T.FileS("fixed.log"), NotMoved), 0);
+  ASSERT_EQ(NotMoved.size(), 1u);
+  EXPECT_EQ(NotMoved[0].FileName, T.FileS("fixed.log"));
+  EXPECT_EQ(MoveToRecycleBin(T.FileS("fixed.log")), 0);
+  EXPECT_EQ(T.Read("fixed.log"), "fixed");
 }
 
 }  // namespace

@@ -4,16 +4,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Expect.h"
+#include "LinkSwapper.h"
 #include "TempDir.h"
 #include "runtime/sys/sys_faults.h"
 
@@ -246,6 +250,54 @@ TEST(SetAllFilenameCase, RefusesToRenameOntoAnExistingEntry) {
   EXPECT_EQ(T.Read("d/A.TXT"), "upper");
   // A missing directory renames nothing.
   EXPECT_NO_THROW(SetAllFilenameCase(S(T.File("none/*")), true));
+}
+
+// Links are renamed themselves and never entered, whether they lead out of the tree or
+// not; names that are no UTF-8 change only in their ASCII letters.
+TEST(SetAllFilenameCase, RenamesLinksButNeverFollowsThem) {
+  TempDir T;
+  T.MakeDir("Out");
+  T.Write("Out/Keep.Txt", "");
+  T.MakeDir("Top");
+  T.MakeDir("Top/Sub");
+  T.Write("Top/Sub/Bad\xff.Txt", "");
+  MakeLink(T.File("Out"), T.File("Top/ToOut"));
+  MakeLink("Sub", T.File("Top/ToSub"));
+  SetAllFilenameCase(S(T.File("Top/*")), false);
+  EXPECT_EQ(Names(T.File("Top")), (std::vector<std::string>{"sub", "toout", "tosub"}));
+  EXPECT_TRUE(std::filesystem::exists(T.File("Top/sub/bad\xff.txt")));
+  EXPECT_EQ(Names(T.File("Out")), (std::vector<std::string>{"Keep.Txt"}));
+}
+
+// Another thread keeps swapping the subdirectories of the tree for links to a directory
+// outside it, and back, while their names are changed. The walk may rename a link, but
+// it never renames anything in the outside directory.
+TEST(SetAllFilenameCase, NeverRenamesOutsideTheTreeWhenDirectoriesAreSwappedForLinks) {
+  TempDir T;
+  T.MakeDir("outside");
+  const std::vector<std::string> Kept = {"Keep0", "Keep1", "Keep2", "Keep3"};
+  for (const std::string& K : Kept) T.Write("outside/" + K, "k");
+  const std::string Outside = T.File("outside");
+  constexpr int Subdirs = 8;
+  for (int Round = 0; Round < 20; ++Round) {
+    std::filesystem::remove_all(T.File("tree"));
+    std::filesystem::remove_all(T.File("held"));
+    T.MakeDir("tree");
+    T.MakeDir("held");
+    for (int S = 0; S < Subdirs; ++S)  // lower-case names: the walk renames their files only
+      for (int F = 0; F < 16; ++F) {
+        if (F == 0) T.MakeDir("tree/s" + std::to_string(S));
+        T.Write("tree/s" + std::to_string(S) + "/F" + std::to_string(F), "");
+      }
+    try {
+      const kyr_test::LinkSwapper Swapper(T.File("tree"), T.File("held"), Subdirs, Outside);
+      SetAllFilenameCase(S(T.File("tree/*")), false);
+    } catch (const EInOutError&) {
+      // a rename that met a swap: the walk stops, which is allowed
+    }
+    std::vector<std::string> Expected = Kept;
+    ASSERT_EQ(Names(Outside), Expected) << "round " << Round;
+  }
 }
 
 // --- Directory probes -------------------------------------------------------------------

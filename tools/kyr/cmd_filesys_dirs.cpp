@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "KYR_filesys.h"
 #include "kyr_tool.h"
@@ -51,21 +53,6 @@ class InterruptStopsCopy {
  private:
   static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
   struct sigaction FPrevious[std::size(kSignals)]{};
-};
-
-// Turns the low 32 bits that the feedback reports back into a full count.
-class WideCount {
- public:
-  int64_t Next(int32_t Low) {
-    FValue += static_cast<uint32_t>(static_cast<uint32_t>(Low) - FLast);
-    FLast = static_cast<uint32_t>(Low);
-    return FValue;
-  }
-  void Reset() { FValue = 0, FLast = 0; }
-
- private:
-  int64_t FValue = 0;
-  uint32_t FLast = 0;
 };
 
 [[noreturn]] void Fail(const std::string& Name, const std::string& Why) {
@@ -109,53 +96,79 @@ int RunCopy(const Args& Rest) {
   const Options O(Rest, {});
   if (O.Positional().size() != 2) throw UsageError("copy needs a source and a destination");
   const std::string& Src = O.Positional()[0];
-  const std::string& DstArg = O.Positional()[1];
-  const String Source = NativeToString(Src);
-  const String Dest = NativeToString(DstArg);
-  if (KYR_filesys::DirExists(Source)) Fail(Src, std::strerror(EISDIR));
-  // The name the copy gets, for the messages: the library puts it into a directory DST
-  // under the source's name.
-  const std::string Dst =
-      KYR_filesys::DirExists(Dest)
-          ? StringToNative(IncludeTrailingPathDelimiter(Dest) + ExtractFileName(Source))
-          : DstArg;
-  // Pipes and devices have no size to show: the bar stays off for them.
-  std::error_code Ec;
-  const uintmax_t SrcSize = fs::file_size(Src, Ec);
-  const int64_t Size = Ec ? 0 : static_cast<int64_t>(SrcSize);
   KYR_filesys::TFileCopyDetail Detail;
   int64_t Copied = 0;
   int32_t Result = 0;
   {
     InterruptStopsCopy Guard;
-    Progress Bar("copy", Size);
-    WideCount Done;
+    // The bar learns the size from the copy's first report (pipes and devices have none,
+    // and show no bar).
+    std::optional<Progress> Bar;
     Result = KYR_filesys::CopyFileWhole(
-        Source, Dest, true,
-        [&](int32_t Bytes, int32_t) {
-          Copied = Done.Next(Bytes);
-          Bar.Update(Copied);
+        NativeToString(Src), NativeToString(O.Positional()[1]), true,
+        [&](int64_t Bytes, int64_t Size) {
+          if (!Bar) Bar.emplace("copy", Size);
+          Copied = Bytes;
+          Bar->Update(Bytes);
         },
         Detail);
   }
   // A signal that came once the copy was in place stopped nothing: the copy stands.
-  if (Result != KYR_filesys::fcCopied) FailCopy(Src, Dst, Result, Detail);
+  if (Result != KYR_filesys::fcCopied)
+    FailCopy(Src, StringToNative(Detail.Destination), Result, Detail);
   ReportCopied(Copied);
   return 0;
 }
 
-// True when the copy Name of a file is in place whole: it exists, and a regular file
-// holds what its last report counted (Bytes equal to Size, in their low 32 bits). The
-// library does not report a failed file, and one that failed to replace an existing file
-// leaves the old one there. A link recreated as a link counts by its existence.
-bool CopiedWhole(const String& Name, int32_t Bytes, int32_t Size) {
-  std::error_code Ec;
-  const std::string Path = StringToNative(Name);
-  const fs::file_status St = fs::symlink_status(Path, Ec);
-  if (!fs::exists(St)) return false;
-  if (!fs::is_regular_file(St)) return true;
-  const uintmax_t Held = fs::file_size(Path, Ec);
-  return !Ec && Bytes == Size && static_cast<int32_t>(static_cast<uint32_t>(Held)) == Size;
+// Why the tree copy left the entry of F as it was.
+std::string TreeFailureReason(const KYR_filesys::TTreeCopyFailure& F) {
+  using namespace KYR_filesys;
+  const std::string System = F.Error != 0 ? std::strerror(F.Error) : "failed";
+  switch (F.Problem) {
+    case tpLinkInDestination:
+      return "is a symbolic link in the destination; not written through";
+    case tpNotADirectory:
+      return "is a file in the destination where the copy needs a directory";
+    case tpCannotReadDir:
+      return "cannot read the directory: " + System;
+    case tpCannotCreateDir:
+      return "cannot create the directory: " + System;
+    case tpLinkNotCopied:
+      return "cannot recreate the link: " + System;
+    case tpFileNotCopied:
+      break;
+  }
+  switch (F.Result) {
+    case fcCannotOpenSource:
+      return "cannot open the source: " + System;
+    case fcCannotRead:
+      return "read error: " + System + "; the destination is unchanged";
+    case fcCannotWrite:
+      return "write error: " + System + "; the destination is unchanged";
+    default:
+      break;
+  }
+  if (F.Refusal == crSourceItself) return "is the source itself";
+  return "cannot create: " + System;
+}
+
+// What the user reads when the tree copy refused to start.
+[[noreturn]] void FailTreeRefusal(const std::string& Src, const std::string& Dst,
+                                  const KYR_filesys::TTreeCopyResult& R) {
+  using namespace KYR_filesys;
+  switch (R.Refusal) {
+    case trNoSource:
+      Fail(Src, std::strerror(R.Error));
+    case trSameDirectory:
+    case trInsideSource:
+      Fail(Dst, "is the source or lies inside it");
+    case trHoldsSource:
+      Fail(Dst, "holds the source; its files could be overwritten");
+    case trCannotCreateDest:
+      Fail(Dst, std::string("cannot create the directory: ") + std::strerror(R.Error));
+    default:
+      Fail(Src.empty() ? Src : Dst, "an empty name");
+  }
 }
 
 int RunCopyTree(const Args& Rest) {
@@ -163,42 +176,29 @@ int RunCopyTree(const Args& Rest) {
   if (O.Positional().size() != 2) throw UsageError("copytree needs a source and a destination");
   const std::string& Src = O.Positional()[0];
   const std::string& Dst = O.Positional()[1];
-  std::error_code Ec;
-  if (!fs::is_directory(Src, Ec)) Fail(Src, std::strerror(fs::exists(Src, Ec) ? ENOTDIR : ENOENT));
   const String SrcS = NativeToString(Src);
-  const String DstS = NativeToString(Dst);
-  if (KYR_filesys::DirectoryWithin(DstS, SrcS)) Fail(Dst, "is the source or lies inside it");
-  if (KYR_filesys::DirectoryWithin(SrcS, DstS))
-    Fail(Dst, "holds the source; its files could be overwritten");
-  const int32_t Total =
-      KYR_filesys::CountFiles(IncludeTrailingPathDelimiter(SrcS) + u"*", true, nullptr);
-  int32_t Files = 0;
-  int32_t Failed = 0;  // files whose copy is not there whole after their last report
-  String Current;
-  int32_t LastBytes = 0, LastSize = 0;
+  KYR_filesys::TTreeCopyResult R;
   {
     InterruptStopsCopy Guard;
-    Progress Bar("copytree", Total);
-    KYR_filesys::CopyFileTree(
-        SrcS, DstS, true, [&](int32_t Bytes, int32_t Size, const String& Name, int32_t N) {
-          if (N != Files && Files > 0 && !CopiedWhole(Current, LastBytes, LastSize)) ++Failed;
-          Files = N;
-          Current = Name;
-          LastBytes = Bytes;
-          LastSize = Size;
-          Bar.Update(N);
-        });
+    Progress Bar("copytree",
+                 KYR_filesys::CountFiles(IncludeTrailingPathDelimiter(SrcS) + u"*", true, nullptr));
+    R = KYR_filesys::CopyFileTreeWhole(
+        SrcS, NativeToString(Dst), true,
+        [&](int64_t, int64_t, const String&, int32_t Files) { Bar.Update(Files); });
   }
-  if (gInterrupted) {
-    // The file being copied was cut short: it goes, the files before it stay.
-    if (Files > 0 && LastBytes != LastSize) DeleteFile(Current);
-    Fail(Dst, "interrupted after " + std::to_string(Files > 0 ? Files - 1 : 0) + " files");
+  if (R.Refusal != KYR_filesys::trNone) FailTreeRefusal(Src, Dst, R);
+  for (const KYR_filesys::TTreeCopyFailure& F : R.Failures)
+    ReportError("copytree", PrintableText(StringToNative(F.Name)) + ": " + TreeFailureReason(F));
+  const auto Count = [](int32_t N) { return std::to_string(N) + (N == 1 ? " file" : " files"); };
+  // The file a stop interrupted is left as it was; the files before it stay copied.
+  if (R.Stopped)
+    Fail(Dst, "interrupted after " + Count(R.FilesCopied) + "; the file being copied is unchanged");
+  if (!R.Failures.empty()) {
+    const size_t Entries = R.Failures.size();
+    Fail(Dst, std::to_string(Entries) + (Entries == 1 ? " entry" : " entries") + " not copied (" +
+                  Count(R.FilesCopied) + " copied)");
   }
-  if (Files > 0 && !CopiedWhole(Current, LastBytes, LastSize)) ++Failed;
-  if (!fs::is_directory(Dst, Ec)) Fail(Dst, "cannot create the directory");
-  if (Failed > 0)
-    Fail(Dst, std::to_string(Failed) + " of " + std::to_string(Files) + " files not copied");
-  std::fprintf(stderr, "%d %s copied\n", Files, Files == 1 ? "file" : "files");
+  std::fprintf(stderr, "%s copied\n", Count(R.FilesCopied).c_str());
   return 0;
 }
 
@@ -232,17 +232,42 @@ int RunCount(const Args& Rest) {
   return N > 0 ? 0 : 1;
 }
 
+// What the user reads about the entry DelDirTree stopped at.
+std::string DelTreeReason(const KYR_filesys::TDelTreeDetail& Detail) {
+  using namespace KYR_filesys;
+  switch (Detail.Stop) {
+    case dsMissing:
+      return std::strerror(ENOENT);
+    case dsSymLink:
+      return "is a symbolic link; not followed";
+    case dsNotDirectory:
+      return std::strerror(ENOTDIR);
+    case dsRootDirectory:
+      return "is the root directory; not deleted";
+    case dsReadOnly:
+      return "cannot remove a read-only file; the rest of the tree stays";
+    case dsChanged:
+      return "cannot remove: it changed during the deletion; the rest of the tree stays";
+    case dsTooLong:
+      return "cannot remove: the name is too long; the rest of the tree stays";
+    default:
+      return std::string("cannot remove: ") +
+             (Detail.Error != 0 ? std::strerror(Detail.Error) : "refused") +
+             "; the rest of the tree stays";
+  }
+}
+
 int RunDelTree(const Args& Rest) {
   const Options O(Rest, {});
   if (O.Positional().size() != 1) throw UsageError("deltree needs one directory");
-  const std::string& Dir = O.Positional()[0];
-  std::error_code Ec;
-  if (fs::is_symlink(Dir, Ec)) Fail(Dir, "is a symbolic link; not followed");
-  if (!fs::is_directory(Dir, Ec)) Fail(Dir, std::strerror(fs::exists(Dir, Ec) ? ENOTDIR : ENOENT));
-  if (fs::canonical(Dir, Ec) == "/") Fail(Dir, "is the root directory; not deleted");
-  const String Failed = KYR_filesys::DelDirTree(NativeToString(Dir));
-  if (!Failed.empty()) Fail(StringToNative(Failed), "cannot remove; the rest of the tree stays");
-  return 0;
+  KYR_filesys::TDelTreeDetail Detail;
+  const String Failed = KYR_filesys::DelDirTree(NativeToString(O.Positional()[0]), Detail);
+  if (Failed.empty()) return 0;
+  // A refusal of the directory itself names it as given; a stop inside, the entry.
+  const bool Inside = Detail.Stop == KYR_filesys::dsReadOnly ||
+                      Detail.Stop == KYR_filesys::dsChanged ||
+                      Detail.Stop == KYR_filesys::dsTooLong || Detail.Stop == KYR_filesys::dsSystem;
+  Fail(Inside ? StringToNative(Failed) : O.Positional()[0], DelTreeReason(Detail));
 }
 
 int RunTrash(const Args& Rest) {
@@ -251,14 +276,20 @@ int RunTrash(const Args& Rest) {
   int Status = 0;
   int32_t Moved = 0;
   for (const std::string& Mask : O.Positional()) {
-    const int32_t N = KYR_filesys::MoveToRecycleBin(NativeToString(Mask));
+    std::vector<KYR_filesys::TRecycleFailure> NotMoved;
+    const int32_t N = KYR_filesys::MoveToRecycleBin(NativeToString(Mask), NotMoved);
     Moved += N;
-    if (N > 0) continue;
-    std::error_code Ec;
-    const bool Exists = fs::symlink_status(Mask, Ec).type() != fs::file_type::not_found;
-    ReportError("trash",
-                PrintableText(Mask) + (Exists ? ": cannot move to the trash" : ": no such file"));
-    Status = Exists ? 2 : std::max(Status, 1);
+    for (const KYR_filesys::TRecycleFailure& F : NotMoved) {
+      ReportError("trash", PrintableText(StringToNative(F.FileName)) +
+                               ": not moved to the trash: " + StringToUtf8(F.Reason));
+      Status = 2;
+    }
+    if (N == 0 && NotMoved.empty()) {
+      ReportError("trash", PrintableText(Mask) +
+                               ": no such file (directories and names beginning with a dot "
+                               "are left alone)");
+      Status = std::max(Status, 1);
+    }
   }
   std::fprintf(stderr, "%d %s moved to the trash\n", Moved, Moved == 1 ? "file" : "files");
   return Status;
@@ -276,47 +307,60 @@ int RunTrash(const Args& Rest) {
       "it was. A copy of a file onto itself, under any name or link, is refused. A link as\n"
       "DST is followed (one that leads nowhere is refused), a device or FIFO is written in\n"
       "place (what reached it stays, also when the copy fails or is interrupted), and a DST\n"
-      "the user may not write stays as it is. A progress bar appears on standard error when\n"
-      "it is a terminal.\n\n"
+      "the user may not write stays as it is. A DST with other hard links, or in a directory\n"
+      "the user may not write, is written in place once its space is reserved, so that all\n"
+      "its names see the copy. Holes of a sparse SRC stay holes. A FIFO as SRC is read until\n"
+      "its writer closes it. A progress bar appears on standard error when it is a terminal.\n\n"
       "exit status: 0 copied, 2 an error or an interruption.\n\n"
       "example: kyr copy big.iso /media/usb/"}},
     {"copytree",
      {"copytree SRC DST", "copy a directory tree with a progress bar; Ctrl-C stops", RunCopyTree,
       "Copies the directory SRC with all its files and subdirectories (hidden ones and empty\n"
-      "ones too) into DST, creating it. Links to directories are copied as links, never\n"
-      "followed; FIFOs, sockets and devices are skipped. A destination inside the source, or\n"
-      "one that holds the source, is refused; files that could not be copied are counted\n"
-      "and make the exit status 2. Ctrl-C stops after the current block: the file cut short\n"
-      "is removed, the files copied before it stay.\n\n"
-      "exit status: 0 copied, 2 an error or an interruption.\n\n"
+      "ones too) into DST, creating it. Each file is written beside its destination and\n"
+      "replaces it only when complete, so every file in DST is either as it was or whole\n"
+      "and new. Links to directories are copied as links, never followed; FIFOs, sockets\n"
+      "and devices are skipped. A symbolic link already standing in DST, at any depth, is\n"
+      "never written through: it is named and left as it is. A destination inside the\n"
+      "source, or one that holds the source, is refused. Every entry that could not be\n"
+      "copied (an unreadable directory, a full disk, a link in DST) is named on standard\n"
+      "error. Ctrl-C stops after the current block: the file being copied stays as it\n"
+      "was, the files copied before it stay.\n\n"
+      "exit status: 0 everything copied, 2 an error, an entry not copied or an interruption.\n\n"
       "example: kyr copytree project backup/project-2024"}},
     {"ls",
      {"ls MASK [-r]",
       "list the files matching MASK (* and ?, case ignored); -r: subdirectories too", RunLs,
       "Lists the files (every entry that is no directory, hidden ones and links included)\n"
       "matching the name mask of MASK in its directory, one per line; with -r also in all\n"
-      "subdirectories, never through links. The number found goes to standard error.\n\n"
+      "subdirectories, never through links, however deep (also below paths longer than the\n"
+      "system takes). Names are printed as stored, control characters and bytes that are no\n"
+      "UTF-8 as \\xHH. Directories that cannot be read are passed over. The number found\n"
+      "goes to standard error.\n\n"
       "exit status: 0 files found, 1 none, 2 an error.\n\n"
       "example: kyr ls 'src/*.cpp' -r"}},
     {"count",
      {"count MASK [-r]", "count the files matching MASK; -r: subdirectories too", RunCount,
-      "Prints the number of files kyr ls would list, without listing them.\n\n"
+      "Prints the number of files kyr ls would list, without listing them; directories that\n"
+      "cannot be read are passed over.\n\n"
       "exit status: 0 files found, 1 none, 2 an error.\n\n"
       "example: kyr count '/var/log/*' -r"}},
     {"deltree",
      {"deltree DIR", "delete a directory with everything in it; stops at the first failure",
       RunDelTree,
       "Deletes DIR with all its files and subdirectories. Links inside are removed as links;\n"
-      "what they point to stays. Read-only files are not deleted: the first entry that\n"
-      "cannot be removed is named, and the rest of the tree stays. DIR itself must not be a\n"
-      "symbolic link.\n\n"
+      "what they point to stays, also when a directory is replaced by a link during the\n"
+      "deletion. Read-only files are not deleted: the first entry that cannot be removed is\n"
+      "named with the reason, and the rest of the tree stays. DIR itself must not be a\n"
+      "symbolic link nor the root directory.\n\n"
       "exit status: 0 deleted, 2 an error.\n\n"
       "example: kyr deltree build/tmp"}},
     {"trash",
      {"trash FILE...", "move files to the desktop's trash (masks with * and ? allowed)", RunTrash,
       "Moves each FILE to the freedesktop trash, from where the desktop can restore it. A\n"
-      "FILE may be a mask (* and ?, case ignored); names beginning with a dot and\n"
-      "directories are left alone. The number moved goes to standard error.\n\n"
+      "FILE may be a mask (* and ?, case ignored); a name without them is that file alone,\n"
+      "spelled exactly. Names beginning with a dot and directories are left alone; a link is\n"
+      "moved itself. Each file that could not be moved is named with the reason. The number\n"
+      "moved goes to standard error.\n\n"
       "exit status: 0 all moved, 1 some FILE matched nothing, 2 a file could not be moved.\n\n"
       "example: kyr trash '*.bak' old.log"}},
 });
