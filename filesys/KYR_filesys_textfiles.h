@@ -6,11 +6,17 @@
 // checking on: a file that cannot be opened or read raises EInOutError, whatever the
 // caller's setting; an error code the caller left pending stays pending and does not
 // disturb them. Functions that take an open text file work on it in its current state.
+//
+// Memory follows what a function returns, not the size of the file: a search holds a
+// window of a line, a count or a skipped line nothing. Where a whole line or word is
+// returned (the matching line, the next word, the comment of an ASC header) and it does
+// not fit into memory, EKYRFileSysError ("Not enough memory to read ...") is raised.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "KYR_filesys_error.h"
 #include "KYR_runtime.h"
 
 namespace KYR_filesys {
@@ -51,7 +57,9 @@ void AppendToTextFile(const String& FileName, const KYR_runtime::TStringList* Li
 // The 1-based position of the first occurrence of SearchStr in the text of all lines
 // joined without their line breaks, when it starts within the first MaxChars characters;
 // 0 otherwise and for an empty SearchStr. Only the first occurrence in each line counts;
-// one that spans a line break is not found. IgnoreCase folds ASCII letters only.
+// one that spans a line break is not found. IgnoreCase folds ASCII letters only. No more
+// than MaxChars + length(SearchStr) characters are read, and only a window of them is
+// held, however long the lines are.
 [[nodiscard]] int32_t DetectStringInFile(const String& FileName, const String& SearchStr,
                                          bool IgnoreCase, int32_t MaxChars);
 // The position of SearchStr in the first line that holds it, with that line (as read) in

@@ -6,6 +6,8 @@
 #include <array>
 #include <limits>
 
+#include "internal/out_of_memory.h"
+
 namespace KYR_filesys {
 
 using namespace KYR_runtime;
@@ -44,6 +46,53 @@ int32_t CountLines(TextFile& F) {
     ++Count;
   }
   return static_cast<int32_t>(std::min<int64_t>(Count, std::numeric_limits<int32_t>::max()));
+}
+
+// Characters a line search looks at in one go: a long line is searched in windows of
+// this many characters (plus the overlap an occurrence may need) rather than whole.
+constexpr size_t SearchWindow = 64 * 1024;
+
+// What ScanLine found in a line: the 1-based position of the first occurrence (0 when
+// none lies within the characters read), how many characters it read, and whether they
+// are the whole line.
+struct TLineScan {
+  int64_t Position = 0;
+  int64_t Length = 0;
+  bool Complete = false;
+};
+
+// Searches Needle (not empty, already folded) in the current line of F, reading at most
+// Limit characters of it and folding them with LoCase when IgnoreCase. Only a window of
+// the line is held, so memory does not grow with the line. The file is left inside the
+// line, or at its end when the line was read completely. Window is the caller's buffer,
+// kept from line to line.
+TLineScan ScanLine(TextFile& F, const String& Needle, bool IgnoreCase, int64_t Limit,
+                   String& Window) {
+  TLineScan Scan;
+  Window.clear();  // the line's characters from WindowStart (0-based) on
+  int64_t WindowStart = 0;
+  // Looks in the window; when there is nothing, keeps only the tail that may still begin
+  // an occurrence.
+  auto Search = [&] {
+    const size_t At = Window.find(Needle);
+    if (At != String::npos) {
+      Scan.Position = WindowStart + static_cast<int64_t>(At) + 1;
+      return true;
+    }
+    const size_t Drop = Window.size() - std::min(Window.size(), Needle.size() - 1);
+    WindowStart += static_cast<int64_t>(Drop);
+    Window.erase(0, Drop);
+    return false;
+  };
+  while (Scan.Length < Limit && !Eoln(F)) {
+    const Char C = ReadChar(F);
+    Window += IgnoreCase ? LoCase(C) : C;
+    ++Scan.Length;
+    if (Window.size() >= Needle.size() + SearchWindow && Search()) return Scan;
+  }
+  Scan.Complete = Eoln(F);
+  Search();
+  return Scan;
 }
 
 }  // namespace
@@ -127,16 +176,21 @@ int32_t DetectStringInFile(const String& FileName, const String& SearchStr, bool
   OpenForReading(F, FileName);
   int64_t Count = 0;  // characters before the current line, then the position found
   bool Found = false;
-  String Line;
+  String Window;
   while (!Needle.empty() && !Found && Count < MaxChars && !Eof(F)) {
-    ReadLn(F, Line);
-    if (IgnoreCase) Line = LowerCase(Line);
-    const int32_t P = Pos(Needle, Line);
-    if (P > 0) {
-      Count += P;
+    // An occurrence that starts within the maximum ends within this many characters of
+    // the line; a line longer than that ends the search either way, as the characters
+    // before its end then exceed the maximum.
+    const int64_t Limit = MaxChars - Count + static_cast<int64_t>(Needle.size()) - 1;
+    const TLineScan Scan = ScanLine(F, Needle, IgnoreCase, Limit, Window);
+    if (Scan.Position > 0) {
+      Count += Scan.Position;
       Found = Count <= MaxChars;
+    } else if (!Scan.Complete) {
+      break;
     } else {
-      Count += static_cast<int64_t>(Line.size());
+      Count += Scan.Length;
+      SkipLn(F);
     }
   }
   CloseFile(F);
@@ -146,34 +200,39 @@ int32_t DetectStringInFile(const String& FileName, const String& SearchStr, bool
 int32_t FindFirstMatchInTextFile(const String& FileName, const String& SearchStr, bool IgnoreCase,
                                  String& MatchingLine) {
   MatchingLine.clear();
-  const String Needle = IgnoreCase ? AnsiLowerCase(SearchStr) : SearchStr;
-  IOCheckingOn Checked;
-  TextFile F;
-  OpenForReading(F, FileName);
-  int32_t Found = 0;
-  String Line;
-  while (!Needle.empty() && Found == 0 && !Eof(F)) {
-    ReadLn(F, Line);
-    // Locale folding maps each code unit to one, so positions stay those of the line.
-    Found = Pos(Needle, IgnoreCase ? AnsiLowerCase(Line) : Line);
-    if (Found > 0) MatchingLine = Line;
-  }
-  CloseFile(F);
-  return Found;
+  // The matching line is returned whole, so each line is held whole while it is searched.
+  return detail::ReportingMemory(FileName, [&] {
+    const String Needle = IgnoreCase ? AnsiLowerCase(SearchStr) : SearchStr;
+    IOCheckingOn Checked;
+    TextFile F;
+    OpenForReading(F, FileName);
+    int32_t Found = 0;
+    String Line;
+    while (!Needle.empty() && Found == 0 && !Eof(F)) {
+      ReadLn(F, Line);
+      // Locale folding maps each code unit to one, so positions stay those of the line.
+      Found = Pos(Needle, IgnoreCase ? AnsiLowerCase(Line) : Line);
+      if (Found > 0) MatchingLine = Line;
+    }
+    CloseFile(F);
+    return Found;
+  });
 }
 
 String ReadNextWordInTextFile(TextFile& F) {
-  IOCheckingOn Checked;
-  String Word;
-  while (!Eof(F)) {
-    const Char C = ReadChar(F);
-    if (C > 32) {
-      Word += C;
-    } else if (!Word.empty()) {
-      break;  // the separator after the word is consumed
+  return detail::ReportingMemory(u"the next word of a text file", [&] {
+    IOCheckingOn Checked;
+    String Word;
+    while (!Eof(F)) {
+      const Char C = ReadChar(F);
+      if (C > 32) {
+        Word += C;
+      } else if (!Word.empty()) {
+        break;  // the separator after the word is consumed
+      }
     }
-  }
-  return Word;
+    return Word;
+  });
 }
 
 }  // namespace KYR_filesys

@@ -30,6 +30,11 @@ using namespace KYR_runtime;
 using TOnHTMLTagEvent = std::function<void(TObject* Sender, const String& TagName,
                                            const String& Params, String& Replacement)>;
 
+// Hands ConvertPieces the next piece of a template: false when there is none left.
+using TTemplatePieces = std::function<bool(String& Piece)>;
+// Receives the converted text of ConvertPieces, a piece at a time.
+using TConvertedText = std::function<void(const String& Text)>;
+
 class THtmlProducer : public TComponent {
  public:
   // An empty producer: no template, no result, no stream, no handler.
@@ -61,6 +66,16 @@ class THtmlProducer : public TComponent {
   // the handler leaves Convert, with ConvertedHTML holding the text converted before the
   // tag that raised it.
   String Convert();
+
+  // Converts a template that arrives in pieces exactly as Convert converts the whole:
+  // NextPiece is called for piece after piece until it returns false (pieces may be cut
+  // anywhere, in a tag too), and Write receives the result as it is produced. Neither
+  // the template nor the result is kept: Template and ConvertedHTML stay as they are, and
+  // the memory taken is that of a piece, the longest tag and the longest replacement,
+  // not that of the page. OnHTMLTag is called with this producer as the sender; an
+  // exception of the handler leaves ConvertPieces after the text before its tag has been
+  // written; one of NextPiece or Write leaves it at once.
+  void ConvertPieces(const TTemplatePieces& NextPiece, const TConvertedText& Write);
 
   // ConvertedHTML as a string stream of its Windows-1252 bytes (a character outside the
   // code page becomes "?"), positioned at 0. The producer owns the stream: it is valid

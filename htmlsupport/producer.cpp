@@ -33,6 +33,33 @@ size_t ConvertTag(THtmlProducer& Sender, const TOnHTMLTagEvent& Handler, const S
   return Close;
 }
 
+// Converts Text from Pos on into Out: ordinary text is copied, each complete special tag
+// replaced. Pos advances over what has been converted. When more of the template may
+// follow (!AtEnd), it stops at a "<" whose tag could still continue: a "<" at the very
+// end, or a "<#" without its ">" yet.
+void ConvertSpan(THtmlProducer& Sender, const TOnHTMLTagEvent& Handler, const String& Text,
+                 bool AtEnd, size_t& Pos, String& Out) {
+  const size_t Len = Text.size();
+  while (Pos < Len) {
+    const size_t Lt = Text.find(u'<', Pos);
+    if (Lt == String::npos) {
+      Out.append(Text, Pos);
+      Pos = Len;
+      return;
+    }
+    Out.append(Text, Pos, Lt - Pos);
+    Pos = Lt;
+    if (Lt + 1 == Len && !AtEnd) return;
+    if (Lt + 1 == Len || Text[Lt + 1] != u'#') {
+      Out += u'<';
+      Pos = Lt + 1;
+      continue;
+    }
+    if (!AtEnd && Text.find(u'>', Lt) == String::npos) return;
+    Pos = ConvertTag(Sender, Handler, Text, Lt, Out) + 1;
+  }
+}
+
 }  // namespace
 
 THtmlProducer::THtmlProducer(TComponent* AOwner) : TComponent(AOwner) {}
@@ -65,26 +92,11 @@ String THtmlProducer::Convert() {
   // either from under this loop.
   const String Tpl = FTemplate;
   const TOnHTMLTagEvent Handler = FOnHTMLTag;
-  const size_t Len = Tpl.size();
   String Out;
-  Out.reserve(Len);
+  Out.reserve(Tpl.size());
   size_t Pos = 0;  // characters consumed
   try {
-    while (Pos < Len) {
-      const size_t Lt = Tpl.find(u'<', Pos);
-      if (Lt == String::npos) {
-        Out.append(Tpl, Pos);
-        Pos = Len;
-        break;
-      }
-      Out.append(Tpl, Pos, Lt - Pos);
-      if (Lt + 1 == Len || Tpl[Lt + 1] != u'#') {
-        Out += u'<';
-        Pos = Lt + 1;
-        continue;
-      }
-      Pos = ConvertTag(*this, Handler, Tpl, Lt, Out) + 1;
-    }
+    ConvertSpan(*this, Handler, Tpl, true, Pos, Out);
   } catch (...) {
     FSPos = static_cast<int64_t>(Pos);
     FConvertedHTML = std::move(Out);
@@ -93,6 +105,32 @@ String THtmlProducer::Convert() {
   FSPos = static_cast<int64_t>(Pos);
   FConvertedHTML = Out;
   return Out;
+}
+
+void THtmlProducer::ConvertPieces(const TTemplatePieces& NextPiece, const TConvertedText& Write) {
+  const TOnHTMLTagEvent Handler = FOnHTMLTag;
+  String Pending;  // template text not converted yet: from Pos on
+  size_t Pos = 0;
+  String Piece;
+  String Out;
+  for (bool More = true; More;) {
+    Piece.clear();
+    More = NextPiece(Piece);
+    // An open tag waits for its ">"; a piece without one changes nothing about it.
+    const bool OpenTag = Pending.size() - Pos >= 2 && Pending[Pos + 1] == u'#';
+    Pending.erase(0, Pos);
+    Pos = 0;
+    Pending += Piece;
+    if (More && OpenTag && Piece.find(u'>') == String::npos) continue;
+    Out.clear();
+    try {
+      ConvertSpan(*this, Handler, Pending, !More, Pos, Out);
+    } catch (...) {
+      if (!Out.empty()) Write(Out);  // the text before the tag whose handler failed
+      throw;
+    }
+    if (!Out.empty()) Write(Out);
+  }
 }
 
 TStringStream& THtmlProducer::ConvertedHTMLAsStream() {

@@ -1,14 +1,19 @@
 #include "KYR_filesys_textfiles.h"
 
+#include "KYR_filesys_error.h"
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "Expect.h"
+#include "PeakMemory.h"
 #include "TempDir.h"
 #include "runtime/sys/sys_faults.h"
 
@@ -186,6 +191,38 @@ TEST(DetectStringInFile, PositionInTheJoinedLinesWithinTheLimit) {
   EXPECT_THROW((void)DetectStringInFile(T.FileS("missing"), u"", false, 1), EInOutError);
 }
 
+// The search holds a window of a line, not the line: a long line costs no more memory
+// than a short one, and an endless one (a device) ends the search once MaxChars
+// characters are behind it. The positions around the window's edges stay exact.
+TEST(DetectStringInFile, LongLinesAreSearchedWithoutHoldingThem) {
+  TempDir T;
+  constexpr size_t Long = 2u << 20;
+  const std::string Line = std::string(Long, 'a') + "Needle" + std::string(70000, 'b');
+  T.Write("long", "xy\n" + Line + "\nNeedle\n");
+  struct Case {
+    String Search;
+    bool IgnoreCase;
+    int32_t Max;
+    int32_t Expected;
+  } Cases[] = {
+      {u"Needle", false, 100, 0},
+      {u"needle", true, 2 + int32_t{Long} + 1, 2 + int32_t{Long} + 1},
+      {u"needle", true, 2 + int32_t{Long}, 0},  // starts one character too late
+      {u"needle", false, INT32_MAX, 0},         // only the first occurrence of a line counts
+      {u"Needle", false, INT32_MAX, 2 + int32_t{Long} + 1},
+      {u"bbbbbb", false, INT32_MAX, 2 + int32_t{Long} + 7},
+      {u"eb", false, INT32_MAX, 2 + int32_t{Long} + 6},
+  };
+  for (const Case& C : Cases) {
+    kyr_test::TPeakMemory Peak;
+    EXPECT_EQ(DetectStringInFile(T.FileS("long"), C.Search, C.IgnoreCase, C.Max), C.Expected)
+        << U(C.Search) << " " << C.Max;
+    EXPECT_LT(Peak.Growth(), int64_t{1} << 20) << U(C.Search) << " " << C.Max;
+  }
+  EXPECT_EQ(DetectStringInFile(u"/dev/zero", u"x", false, 100), 0);
+  EXPECT_EQ(DetectStringInFile(u"/dev/zero", String(3, u'\0'), false, 100), 1);
+}
+
 TEST(FindFirstMatchInTextFile, FoldsEveryLetterAndReturnsTheLineAsRead) {
   TempDir T;
   T.Write("f",
@@ -322,4 +359,73 @@ TEST(ReadHeaderOfASC, StreamIsLeftAfterLineFourAndMissingFilesRaise) {
   EXPECT_EQ(std::string(Rest, 3), "3.5");
   TempDir T;
   EXPECT_THROW((void)FromFile(T.FileS("missing.asc")), EInOutError);
+}
+
+// Lines 2 to 4 each decide a number or the flags: however long they are, only what
+// decides that is held (the comment alone is returned whole). The results stay those of
+// the whole lines: blanks before a number skipped, the stream form's digits taken modulo
+// 2^32 (10^k for k >= 32 is a multiple of 2^32, so 1 followed by zeros and 5 reads as 5;
+// the file form refuses such a run as no integer), runs of blanks and tabs between the
+// flag words and any text after them.
+TEST(ReadHeaderOfASC, LongLinesAfterTheCommentAreNotHeld) {
+  constexpr size_t Long = 1u << 20;
+  const std::string Blanks(Long, ' ');
+  const std::string Flags = "true" + Blanks + "\tFALSE true" + std::string(Long, 'y') + "\n";
+  struct Case {
+    std::string Bytes;
+    THeader File, Stream;
+  } Cases[] = {
+      {"c\n" + Blanks + "12 " + std::string(Long, 'x') + "\n1" + std::string(Long, '0') + "5\n" +
+           Flags,
+       {-2, "c", 12, 0, "FFFF"},
+       {0, "c", 12, 5, "TFTF"}},
+      {"c\n12\n" + Blanks + "-3 " + std::string(Long, 'x') + "\n" + Flags,
+       {0, "c", 12, -3, "TFTF"},
+       {0, "c", 12, -3, "TFTF"}},
+  };
+  TempDir T;
+  for (const Case& C : Cases) {
+    T.Write("h.asc", C.Bytes);
+    kyr_test::TPeakMemory Peak;
+    EXPECT_EQ(FromFile(T.FileS("h.asc")), C.File);
+    TFileStream Stream(T.FileS("h.asc"), fmOpenRead);
+    EXPECT_EQ(FromStream(Stream), C.Stream);
+    EXPECT_LT(Peak.Growth(), int64_t{1} << 20);
+  }
+}
+
+namespace {
+
+// In a child process: under an address-space limit, reads lines that never end (from
+// /dev/zero) with the two functions that return a line whole; exits with 0 when both
+// raised the module's error.
+[[maybe_unused]] void ReadEndlessLinesUnderAMemoryLimit() {
+  const rlimit Limit{rlim_t{512} << 20, rlim_t{512} << 20};
+  setrlimit(RLIMIT_AS, &Limit);
+  int Caught = 0;
+  String Line;
+  try {
+    (void)FindFirstMatchInTextFile(u"/dev/zero", u"x", false, Line);
+  } catch (const EKYRFileSysError&) {
+    ++Caught;
+  }
+  try {
+    (void)FromFile(u"/dev/zero");
+  } catch (const EKYRFileSysError&) {
+    ++Caught;
+  }
+  std::_Exit(Caught == 2 ? 0 : 1);
+}
+
+}  // namespace
+
+// A line that must be returned whole and does not fit into the memory is the module's
+// error, not an escaped std::bad_alloc (which would end a program that expects the
+// documented exceptions).
+TEST(TextFileInspection, ALineBeyondTheMemoryIsTheModulesError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any address-space limit";
+#else
+  EXPECT_EXIT(ReadEndlessLinesUnderAMemoryLimit(), testing::ExitedWithCode(0), "");
+#endif
 }

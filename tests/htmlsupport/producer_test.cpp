@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "Expect.h"
 #include "KYR_htmlsupport_producer.h"
@@ -99,6 +100,64 @@ TEST(HtmlProducer, HugeTagsAndTemplates) {
     Expected += u"text [t|p=" + IntToStr(I) + u"] ";
   }
   EXPECT_EQ(ConvertWith(Template, Echo), Expected);
+}
+
+// A template converted in pieces gives what Convert gives for the whole, wherever the
+// pieces are cut: in a tag, between "<" and "#", before the ">" of a tag, at the end of a
+// template whose tag never closes. The producer's own template and result stay.
+TEST(HtmlProducer, ConvertingInPiecesGivesTheWholeResultWhereverTheyAreCut) {
+  const String Templates[] = {
+      u"a<#Date>b",
+      u"x<#open",
+      u"<#",
+      u"x<#a b",
+      u"1 < 2 <b> <",
+      u"<<#a>>",
+      u"<#a <#b>> <# c >",
+      u"ab<#",
+      u"<#link  href=x.html  >tail",
+      u"<#a>\r\n<#b>end<",
+      u"no tags at all",
+      u"<<<##>>>",
+      u"",
+  };
+  for (const String& Template : Templates) {
+    const String Whole = ConvertWith(Template, Echo);
+    for (size_t Size = 1; Size <= Template.size() + 1; ++Size) {
+      THtmlProducer P;
+      P.SetTemplate(u"kept");
+      P.SetOnHTMLTag(Echo);
+      size_t At = 0;
+      String Result;
+      P.ConvertPieces(
+          [&](String& Piece) {
+            if (At >= Template.size()) return false;
+            Piece = Template.substr(At, Size);
+            At += Size;
+            return true;
+          },
+          [&](const String& Text) { Result += Text; });
+      EXPECT_EQ(Result, Whole) << Utf8(Template) << " in pieces of " << Size;
+      EXPECT_EQ(P.Template(), u"kept");
+      EXPECT_EQ(P.ConvertedHTML(), u"");
+    }
+  }
+  // A handler that raises leaves with the text before its tag written.
+  THtmlProducer P;
+  P.SetOnHTMLTag([](TObject* S, const String& Name, const String& Params, String& R) {
+    if (Name == u"bad") throw std::runtime_error("no value");
+    Echo(S, Name, Params, R);
+  });
+  bool Given = false;
+  String Result;
+  EXPECT_THROW(P.ConvertPieces(
+                   [&](String& Piece) {
+                     Piece = u"ab<#ok>cd<#bad>ef";
+                     return !std::exchange(Given, true);
+                   },
+                   [&](const String& Text) { Result += Text; }),
+               std::runtime_error);
+  EXPECT_EQ(Result, u"ab[ok|]cd");
 }
 
 TEST(HtmlProducer, AHandlerThatRaisesLeavesThePartConvertedSoFar) {

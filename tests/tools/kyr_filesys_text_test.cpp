@@ -35,12 +35,11 @@ TEST(KyrFilesysText, TextTypeNamesTheSignatureOfEachFile) {
   for (const ToolCase& C : Cases) kyr_test::ExpectRun(D, C);
 }
 
-// The signature is in the first 4 bytes: an endless input and a FIFO without a writer
-// are answered at once.
+// The signature is in the first 4 bytes: an endless input is answered at once. (A FIFO
+// is read once its writer comes: tests/tools/kyr_names_test.cpp.)
 TEST(KyrFilesysText, TextTypeReadsNoMoreThanTheSignature) {
   TempDir D;
-  ASSERT_EQ(mkfifo(D.File("fifo").c_str(), 0600), 0);
-  for (const std::string Args : {"texttype < /dev/zero", "texttype fifo"}) {
+  for (const std::string Args : {"texttype < /dev/zero"}) {
     const std::string Command =
         "cd '" + D.Path() + "' && timeout 20 '" KYR_TOOL_PATH "' " + Args + " >out 2>err";
     const int Raw = std::system(Command.c_str());
@@ -94,6 +93,20 @@ TEST(KyrFilesysText, AscHeaderShowsTheFieldsAndTheResult) {
       EXPECT_EQ(R.Err, "");
     }
   }
+}
+
+// A header is four lines: standard input is read no further, so an endless input after
+// the header (a device, a pipe) is answered at once.
+TEST(KyrFilesysText, AscHeaderReadsStandardInputOnlyAsFarAsTheHeader) {
+  TempDir D;
+  const std::string Command = "cd '" + D.Path() +
+                              "' && { printf 'c\\n1\\n2\\nTRUE FALSE TRUE\\n'; cat /dev/zero; } | "
+                              "timeout 20 '" KYR_TOOL_PATH "' ascheader >out 2>err";
+  const int Raw = std::system(Command.c_str());
+  EXPECT_EQ(WEXITSTATUS(Raw), 0) << D.Read("err");
+  EXPECT_EQ(D.Read("out"),
+            "comment: c\nfirst:   1\nsecond:  2\nflags:   TRUE FALSE TRUE FALSE\n"
+            "result:  0 (header read)\n");
 }
 
 }  // namespace

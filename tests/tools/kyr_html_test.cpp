@@ -100,4 +100,24 @@ TEST(KyrHtml, UrlCodingOfArgumentsAndStandardInput) {
   EXPECT_EQ(Kyr(D, "html --help").Status, 0);
 }
 
+// Templates and standard input are converted a megabyte at a time: a character, a tag
+// or a "%" escape cut by the edge of a piece comes out as it does from a small input.
+TEST(KyrHtml, LargeInputsComeOutWholeAcrossTheEdgesOfTheirPieces) {
+  TempDir D;
+  constexpr size_t Piece = size_t{1} << 20;
+  const std::string Euro = "\xE2\x82\xAC";
+  for (size_t Back = 0; Back <= 4; ++Back) {
+    SCOPED_TRACE(Back);
+    const std::string Lead(Piece - Back, 'a');
+    D.Write("big.tpl", Lead + Euro + "<#name>" + Euro + "<#open");
+    RunResult R = Kyr(D, "html big.tpl name=V");
+    EXPECT_EQ(R.Status, 0);
+    EXPECT_TRUE(R.Out == Lead + Euro + "V" + Euro + "<#open") << R.Out.size();
+    EXPECT_EQ(R.Err, "kyr html: no value for the tag <#ope> (left as it stands)\n");
+    D.Write("big.txt", Lead + "%41%4" + "2 a");
+    R = Kyr(D, "urldecode < big.txt");
+    EXPECT_TRUE(R.Out == Lead + "AB a") << R.Out.size();
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Commands that put the text-file inspectors to work: the encoding signature of files and
 // the header of ASC data files.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -85,6 +86,20 @@ int RunTextType(const Args& Rest) {
   return Result;
 }
 
+// Prints Text escaped as PrintableText does, a slice at a time, so that a long text
+// needs no whole copies in UTF-8 and escaped.
+void PrintText(const String& Text) {
+  constexpr size_t Slice = 64 * 1024;
+  for (size_t At = 0; At < Text.size();) {
+    size_t N = std::min(Slice, Text.size() - At);
+    const Char Last = Text[At + N - 1];
+    if (At + N < Text.size() && Last >= 0xD800 && Last <= 0xDBFF) ++N;  // keeps a pair whole
+    const std::string Piece = PrintableText(StringToUtf8(Text.substr(At, N)));
+    std::fwrite(Piece.data(), 1, Piece.size(), stdout);
+    At += N;
+  }
+}
+
 const char* AscMessage(int32_t Code) {
   switch (Code) {
     case ascHeaderOk:
@@ -112,8 +127,8 @@ int RunAscHeader(const Args& Rest) {
   bool Flags[4] = {};
   int32_t Code = 0;
   if (Opts.Has("--stream") || Path == "-") {
-    const InputBytes In(Path);
-    ByteViewStream Stream(In.View());
+    // Read as far as the header goes: what follows may be endless (a device, a pipe).
+    TFileStream Stream(Path == "-" ? String(u"/dev/stdin") : NativeToString(Path), fmOpenRead);
     Code = ReadHeaderOfASC(Stream, Comment, First, Second, Flags[0], Flags[1], Flags[2], Flags[3]);
   } else {
     try {
@@ -123,8 +138,9 @@ int RunAscHeader(const Args& Rest) {
       throw InputError(FileError(Path, E));
     }
   }
-  std::printf("comment: %s\nfirst:   %d\nsecond:  %d\nflags:  ",
-              PrintableText(StringToUtf8(Comment)).c_str(), First, Second);
+  std::printf("comment: ");
+  PrintText(Comment);
+  std::printf("\nfirst:   %d\nsecond:  %d\nflags:  ", First, Second);
   for (bool Flag : Flags) std::printf(" %s", Flag ? "TRUE" : "FALSE");
   std::printf("\nresult:  %d (%s)\n", Code, AscMessage(Code));
   CheckStdout();

@@ -1,5 +1,6 @@
 // Commands that put KYR_htmlsupport to work: html fills a template's <#name> tags from
 // NAME=VALUE arguments; urlencode and urldecode percent-code text.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -47,6 +48,44 @@ std::map<String, String> TagValues(const Args& Pairs, bool Raw) {
   return Values;
 }
 
+// Bytes of input handed on at a time: the template and standard input are converted in
+// pieces of this size, never as a whole.
+constexpr size_t PieceSize = size_t{1} << 20;
+
+// The end of the piece of Bytes that starts at At: PieceSize bytes on, moved back to the
+// start of a UTF-8 sequence so that no character is cut. A byte that is no continuation
+// byte always begins a sequence of its own, and a continuation byte with three more
+// before it belongs to none, so either is a safe place to cut.
+size_t PieceEnd(std::string_view Bytes, size_t At, TextEncoding Enc) {
+  if (Bytes.size() - At <= PieceSize) return Bytes.size();
+  const size_t End = At + PieceSize;
+  if (Enc != TextEncoding::Utf8) return End;
+  for (size_t Back = 0; Back <= 3; ++Back)
+    if ((static_cast<unsigned char>(Bytes[End - Back]) & 0xC0) != 0x80) return End - Back;
+  return End;
+}
+
+// Converts the template in pieces; Write receives the page as it is produced (nothing
+// when null). The pages of a mapped template are given back as they are passed.
+void ConvertTemplate(THtmlProducer& Producer, const InputBytes& In, TextEncoding Enc,
+                     OutputBuffer* Write) {
+  const std::string_view Bytes = In.View();
+  size_t At = 0;
+  Producer.ConvertPieces(
+      [&](String& Piece) {
+        if (At >= Bytes.size()) return false;
+        const size_t End = PieceEnd(Bytes, At, Enc);
+        Piece = DecodeText(Bytes.substr(At, End - At), Enc);
+        In.Release(0, End);
+        At = End;
+        return true;
+      },
+      [&](const String& Text) {
+        if (Write != nullptr)
+          Write->Append(Enc == TextEncoding::Utf8 ? StringToUtf8(Text) : StringToAnsi(Text));
+      });
+}
+
 int RunHtml(const Args& Rest) {
   const Options Opts(Rest, {{"--raw"}, {"--strict"}, {"--encoding", true}});
   const Args& P = Opts.Positional();
@@ -55,11 +94,11 @@ int RunHtml(const Args& Rest) {
       TagValues(Args(P.begin() + 1, P.end()), Opts.Has("--raw"));
   const InputBytes In(P[0]);
   const TextEncoding Enc = ChooseEncoding(Opts.Value("--encoding"), In.View());
+  In.Release(0, In.View().size());
 
   std::vector<String> Missing;   // in the order found, each once
   std::set<String> SeenMissing;  // so that many distinct tags stay cheap to check
   THtmlProducer Producer;
-  Producer.SetTemplate(DecodeText(In.View(), Enc));
   Producer.SetOnHTMLTag([&](TObject*, const String& Name, const String&, String& Replacement) {
     const auto It = Values.find(Name);
     if (It != Values.end()) {
@@ -68,25 +107,42 @@ int RunHtml(const Args& Rest) {
     }
     if (SeenMissing.insert(Name).second) Missing.push_back(Name);
   });
-  const String Html = Producer.Convert();
+  const bool Strict = Opts.Has("--strict");
+  OutputBuffer Out;
+  // Strict: a first pass finds the tags without values, as nothing may be written then.
+  if (Strict) ConvertTemplate(Producer, In, Enc, nullptr);
+  if (!Strict || Missing.empty()) ConvertTemplate(Producer, In, Enc, &Out);
+  Out.Flush();
   for (const String& Name : Missing)
     ReportError("html", "no value for the tag <#" + PrintableText(StringToUtf8(Name)) + ">" +
-                            (Opts.Has("--strict") ? "" : " (left as it stands)"));
-  if (!Missing.empty() && Opts.Has("--strict")) return 2;
-  OutputBuffer Out;
-  Out.Append(Enc == TextEncoding::Utf8 ? StringToUtf8(Html) : StringToAnsi(Html));
-  Out.Flush();
-  return 0;
+                            (Strict ? "" : " (left as it stands)"));
+  return Missing.empty() || !Strict ? 0 : 2;
 }
 
-// Codes each argument (one result a line) or, without arguments, the whole of standard
-// input (line breaks pass through both coders unchanged).
-int Percent(const Args& Rest, String (*Code)(const String&)) {
+// Codes each argument (one result a line) or, without arguments, standard input a piece
+// at a time (line breaks pass through both coders unchanged). Carry is the number of
+// characters after a "%" that decide how it is coded: a "%" among the last Carry
+// characters of a piece waits for the next one.
+int Percent(const Args& Rest, String (*Code)(const String&), size_t Carry) {
   const Options Opts(Rest, {});
   OutputBuffer Out;
   if (Opts.Positional().empty()) {
-    const InputBytes In("-");
-    Out.Append(ToBytes(Code(FromBytes(In.View()))));
+    TFileStream In(u"/dev/stdin", fmOpenRead);
+    std::string Bytes(PieceSize, '\0');
+    String Text;
+    for (;;) {
+      const int32_t N = In.Read(Bytes.data(), static_cast<int32_t>(Bytes.size()));
+      Text += FromBytes(std::string_view(Bytes.data(), static_cast<size_t>(std::max(N, 0))));
+      size_t Keep = 0;
+      if (N > 0)
+        for (size_t K = 1; K <= Carry && K <= Text.size(); ++K)
+          if (Text[Text.size() - K] == u'%') Keep = K;
+      const String Held = Text.substr(Text.size() - Keep);
+      Text.resize(Text.size() - Keep);
+      Out.Append(ToBytes(Code(Text)));
+      Text = Held;
+      if (N <= 0) break;
+    }
   }
   for (const std::string& Text : Opts.Positional()) {
     Out.Append(ToBytes(Code(FromBytes(Text))));
@@ -119,7 +175,7 @@ int Percent(const Args& Rest, String (*Code)(const String&)) {
       "example: kyr html page.tpl title='Q3 report' date=2024-10-01 > page.html"}},
     {"urlencode",
      {"urlencode [TEXT...]", "percent-encode the URL-reserved characters of each TEXT",
-      [](const Args& Rest) { return Percent(Rest, &URLEncode); },
+      [](const Args& Rest) { return Percent(Rest, &URLEncode, 0); },
       "Replaces ! * ' ( ) ; : @ & = + $ , / ? % # [ ] and the blank by %XX; every\n"
       "other byte, non-ASCII ones included, stays. Each TEXT gives one line; without\n"
       "TEXT standard input is encoded as a whole. Put -- before a TEXT that begins\n"
@@ -127,7 +183,7 @@ int Percent(const Args& Rest, String (*Code)(const String&)) {
       "example: kyr urlencode 'a b/c'      (prints a%20b%2Fc)"}},
     {"urldecode",
      {"urldecode [TEXT...]", "decode the %XX escapes of each TEXT",
-      [](const Args& Rest) { return Percent(Rest, &URLDecode); },
+      [](const Args& Rest) { return Percent(Rest, &URLDecode, 2); },
       "Replaces each % followed by two hexadecimal digits by the byte of that value,\n"
       "once (%2541 gives %41); a % without two digits and + stay as they are. Each\n"
       "TEXT gives one line; without TEXT standard input is decoded as a whole.\n\n"

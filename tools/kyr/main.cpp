@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <iostream>
 #include <new>
+#include <stdexcept>
 
 #include "kyr_tool.h"
 
@@ -96,6 +97,8 @@ int RunCommand(const std::string& Name, const Command& C, const Args& Rest) {
     ReportError(Name, E.what());
     std::cerr << "usage: kyr " << C.Usage << "\n";
   } catch (const std::bad_alloc&) {
+    ReportError(Name, "out of memory");
+  } catch (const std::length_error&) {  // a string or array beyond what memory can address
     ReportError(Name, "out of memory");
   } catch (const std::exception& E) {
     ReportError(Name, E.what());
