@@ -94,22 +94,77 @@ void AddFilters(GtkFileChooser* Chooser, const KyrSaveDialogRequest* R) {
   if (Selected) gtk_file_chooser_set_filter(Chooser, Selected);
 }
 
+// The proposed name as the dialog shows it. The name box holds UTF-8 text, so a name
+// that is not valid UTF-8 is shown with replacement characters, and the file the box text
+// names is another one. When the user accepts the shown text unchanged in the proposal's
+// folder, the choice is the proposal itself.
+struct TProposal {
+  std::string Base;         // native bytes
+  std::string Shown;        // the text put into the name box
+  GFile* Folder = nullptr;  // the folder shown with it; owned
+  ~TProposal() {
+    if (Folder) g_object_unref(Folder);
+  }
+};
+
 // The folder first shown and the proposed name. A folder in front of the proposed name
 // wins over the default folder, so that the dialog opens where the last choice was made.
-void SetProposal(GtkFileChooser* Chooser, const KyrSaveDialogRequest* R) {
-  if (R->Folder && *R->Folder) gtk_file_chooser_set_current_folder(Chooser, R->Folder);
+void SetProposal(GtkFileChooser* Chooser, const KyrSaveDialogRequest* R, TProposal& P) {
+  // The folder shown: GTK reports it only once the dialog runs, so it is kept here.
+  std::string FolderPath;
+  if (R->Folder && *R->Folder) {
+    gtk_file_chooser_set_current_folder(Chooser, R->Folder);
+    FolderPath = R->Folder;
+  }
   if (!R->FileName || !*R->FileName) return;
   const std::string_view Name = R->FileName;
   const size_t Slash = Name.rfind('/');
   if (Slash != std::string_view::npos) {
     const std::string Folder(Name.substr(0, Slash == 0 ? 1 : Slash));
-    if (g_file_test(Folder.c_str(), G_FILE_TEST_IS_DIR))
+    if (g_file_test(Folder.c_str(), G_FILE_TEST_IS_DIR)) {
       gtk_file_chooser_set_current_folder(Chooser, Folder.c_str());
+      FolderPath = Folder;
+    }
   }
-  const std::string Base(Slash == std::string_view::npos ? Name : Name.substr(Slash + 1));
-  gchar* Display = g_filename_display_name(Base.c_str());
-  gtk_file_chooser_set_current_name(Chooser, Display);
+  P.Base = Slash == std::string_view::npos ? Name : Name.substr(Slash + 1);
+  gchar* Display = g_filename_display_name(P.Base.c_str());
+  P.Shown = Display;
   g_free(Display);
+  gtk_file_chooser_set_current_name(Chooser, P.Shown.c_str());
+  if (FolderPath.empty()) {
+    gchar* Current = g_get_current_dir();
+    FolderPath = Current;
+    g_free(Current);
+  }
+  P.Folder = g_file_new_for_path(FolderPath.c_str());
+}
+
+// The native path of File; empty when it has none.
+std::string PathOf(GFile* File) {
+  gchar* Path = g_file_get_path(File);
+  std::string Result = Path ? Path : "";
+  g_free(Path);
+  return Result;
+}
+
+// The file the user accepted: the proposal where its shown text was accepted unchanged.
+std::string ChosenPath(GtkFileChooser* Chooser, const TProposal& P) {
+  GFile* File = gtk_file_chooser_get_file(Chooser);
+  if (!File) return std::string();
+  std::string Result = PathOf(File);
+  if (P.Folder && P.Shown != P.Base) {
+    gchar* Name = g_file_get_basename(File);
+    GFile* Parent = g_file_get_parent(File);
+    if (Name && P.Shown == Name && Parent && g_file_equal(Parent, P.Folder)) {
+      GFile* Proposed = g_file_get_child(P.Folder, P.Base.c_str());
+      Result = PathOf(Proposed);
+      g_object_unref(Proposed);
+    }
+    if (Parent) g_object_unref(Parent);
+    g_free(Name);
+  }
+  g_object_unref(File);
+  return Result;
 }
 
 // Lets GTK finish closing the window before control returns to the caller.
@@ -137,7 +192,8 @@ extern "C" __attribute__((visibility("default"))) uint32_t KyrSaveDialogRun(
   // The library asks about existing files itself.
   gtk_file_chooser_set_do_overwrite_confirmation(Chooser, FALSE);
   AddFilters(Chooser, R);
-  SetProposal(Chooser, R);
+  TProposal Proposal;
+  SetProposal(Chooser, R, Proposal);
 
   TShown Shown{R, Dialog, std::string(), {}};
   Shown.NameBox = {&Shown, &GetNameText, &SetNameText};
@@ -145,12 +201,12 @@ extern "C" __attribute__((visibility("default"))) uint32_t KyrSaveDialogRun(
   g_signal_connect(Dialog, "notify::filter", G_CALLBACK(OnFilterChanged), &Shown);
 
   const bool Confirmed = gtk_dialog_run(GTK_DIALOG(Dialog)) == GTK_RESPONSE_ACCEPT;
-  gchar* Chosen = Confirmed ? gtk_file_chooser_get_filename(Chooser) : nullptr;
+  const std::string Chosen = Confirmed ? ChosenPath(Chooser, Proposal) : std::string();
   const int32_t Index = FilterIndex(Chooser);
   g_signal_handlers_disconnect_by_data(Dialog, &Shown);
   gtk_widget_destroy(Dialog);
   DrainEvents();
-  R->Closed(R->Context, Chosen ? 1 : 0, Chosen, Index > 0 ? Index : R->TypeIndex);
-  g_free(Chosen);
+  R->Closed(R->Context, Chosen.empty() ? 0 : 1, Chosen.empty() ? nullptr : Chosen.c_str(),
+            Index > 0 ? Index : R->TypeIndex);
   return 0;
 }

@@ -65,7 +65,7 @@ void BlitScaled(const TBitmap& Source, TBitmap& Dest, int32_t X, int32_t Y, int3
 int RunMarks(const Args& Rest) {
   const Options Opts(Rest, {{"--scale", true}});
   if (Opts.Positional().size() != 1) throw UsageError("marks needs one output file");
-  const String Out = Utf8ToString(Opts.Positional()[0]);
+  const String Out = NativeToString(Opts.Positional()[0]);
   const int32_t Scale = IntOption(Opts, "--scale", 4, 1, 16);
   constexpr int32_t Margin = 8, Columns = 10, TitleHeight = 28, LabelHeight = 18;
   const int32_t Side = (2 * Margin + 7) * Scale;
@@ -92,8 +92,8 @@ int RunMarks(const Args& Rest) {
     C.TextOut(X + (CellW - 4 - C.TextWidth(Label)) / 2, Y + Side + 3, Label);
   }
   Sheet.SaveToFile(Out);
-  std::cout << "wrote " << Codes.size() << " marks to " << StringToUtf8(Out) << " ("
-            << Sheet.Width() << " x " << Sheet.Height() << ")\n";
+  std::cout << "wrote " << Codes.size() << " marks to " << PrintableText(Opts.Positional()[0])
+            << " (" << Sheet.Width() << " x " << Sheet.Height() << ")\n";
   return 0;
 }
 
@@ -128,7 +128,7 @@ int RunLabelWrite(const Args& Rest) {
                             {"--xml-decl"},
                             {"--append"}});
   if (Opts.Positional().size() != 1) throw UsageError("label write needs one file");
-  const String File = Utf8ToString(Opts.Positional()[0]);
+  const String File = NativeToString(Opts.Positional()[0]);
   TCustomTextLabel L;
   L.SetTxtLblCaption(Utf8ToString(Opts.Value("--caption")));
   L.SetTxtLblPosX(FloatOption(Opts, "--x", L.PosX()));
@@ -146,10 +146,11 @@ int RunLabelWrite(const Args& Rest) {
   const String Id = Utf8ToString(Opts.Value("--id", "label"));
   TextFile T;
   AssignFile(T, File);
+  // A new file replaces the old one only once it is complete.
   if (Opts.Has("--append"))
     Append(T);
   else
-    Rewrite(T);
+    RewriteAtomic(T);
   L.WriteToOpenXMLFile(T, Opts.Has("--xml-decl"), Id, IntOption(Opts, "--indent", 2, -1000, 1000));
   CloseFile(T);
   return 0;
@@ -163,7 +164,7 @@ int RunLabelRead(const Args& Rest) {
   const Options Opts(Rest, {});
   const Args& P = Opts.Positional();
   if (P.empty() || P.size() > 2) throw UsageError("label read needs a file and maybe an id");
-  const String File = Utf8ToString(P[0]);
+  const String File = NativeToString(P[0]);
   const String Id = P.size() > 1 ? Utf8ToString(P[1]) : String();
   TextFile T;
   AssignFile(T, File);
@@ -173,7 +174,7 @@ int RunLabelRead(const Args& Rest) {
   CloseFile(T);
   if (!Found) {
     std::cerr << "kyr label: no complete label" << (Id.empty() ? "" : " with id " + P[1]) << " in "
-              << P[0] << "\n";
+              << PrintableText(P[0]) << "\n";
     return 1;
   }
   const TFont& F = L.Font();

@@ -82,7 +82,7 @@ class TInput : public TStream {
       FStream = std::make_unique<TStdInStream>();
       FProgress = std::make_unique<Progress>(Label, 0);
     } else {
-      FStream = std::make_unique<TFileStream>(Utf8ToString(Name), fmOpenRead | fmShareDenyWrite);
+      FStream = std::make_unique<TFileStream>(NativeToString(Name), fmOpenRead | fmShareDenyWrite);
       FProgress = std::make_unique<Progress>(Label + " " + Name, SizeOrZero(*FStream));
     }
   }

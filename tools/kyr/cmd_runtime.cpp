@@ -45,7 +45,7 @@ int RunFind(const Args& Rest) {
       Plain.push_back(A);
   }
   if (Plain.size() != 2) throw UsageError("find needs a directory and a mask");
-  String Path = IncludeTrailingPathDelimiter(Utf8ToString(Plain[0])) + Utf8ToString(Plain[1]);
+  String Path = IncludeTrailingPathDelimiter(NativeToString(Plain[0])) + NativeToString(Plain[1]);
   TSearchRec R;
   int32_t Code = FindFirst(Path, All ? faAnyFile : faDirectory, R);
   if (Code == ioPathNotFound)
