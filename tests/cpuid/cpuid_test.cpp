@@ -129,7 +129,13 @@ TEST(CpuId, AgreesWithTheKernel) {
   auto Info = CpuInfo();
   ASSERT_TRUE(CPU_IDSupport());
   EXPECT_EQ(Utf8(CPU_VendorString()), Info["vendor_id"]);
-  EXPECT_EQ(Utf8(CPU_MarketName()), Info["model name"]);
+  // A hypervisor may give the kernel another brand text at boot than it gives programs
+  // later (seen: "AMD EPYC" in /proc/cpuinfo, "Oxide Virtual Turin-like Processor" from
+  // CPUID): the text is compared on real processors only, and is a name everywhere.
+  const std::string Name = Utf8(CPU_MarketName());
+  EXPECT_FALSE(Name.empty());
+  EXPECT_NE(Name, "unknown");
+  if (Info["flags"].find(" hypervisor") == std::string::npos) EXPECT_EQ(Name, Info["model name"]);
 
   // The kernel combines the fields the way the processor makers prescribe.
   int Family = CPU_Family();
