@@ -45,17 +45,18 @@
 // does a file declaring more than MaxXMLDimension (2^24 = 16,777,216) rows or columns,
 // or more than MaxXMLCells (2^28) cells counting column 0 (rows x (columns + 1)).
 //
-// Memory. A few bytes of header can declare dimensions whose arrays take gigabytes: 5
-// bytes per row (sort index, attribute), 25 per column, and 4 per row for every column
-// that receives a text. The reader stages what it reads in memory proportional to the
-// file and builds the table only at the closing tag, and only when those arrays take at
-// most XMLMemoryFloor (16 MiB) plus XMLMemoryPerByte (64) bytes per byte the file pays:
-// 20 for each non-empty cell plus its text, 20 for each non-zero attribute, 80 for the
-// rest (the last element for a place counts). A table that would take more counts as
-// damaged (false, table unchanged). So a table of up to about 1.8 million rows with one
-// column of texts always loads, and a larger one when its file holds roughly a cell for
-// every 150 rows. Saving counts the same way and refuses a table that could not be
-// loaded again.
+// Memory. A column holds a reference for each row from its first text to its last, so
+// a table costs about 4 bytes per cell with a text when its rows differ in length. A
+// few bytes of header can still declare dimensions whose arrays take gigabytes: 5 bytes
+// per row (sort index, attribute), 25 per column, and up to 4 per row for every column
+// that receives a text; the reader counts the last in full. The reader stages what it reads in
+// memory proportional to the file and builds the table only at the closing tag, and only when those
+// arrays take at most XMLMemoryFloor (16 MiB) plus XMLMemoryPerByte (64) bytes per byte the file
+// pays: 20 for each non-empty cell plus its text, 20 for each non-zero attribute, 80 for the rest
+// (the last element for a place counts). A table that would take more counts as damaged (false,
+// table unchanged). So a table of up to about 1.8 million rows with one column of texts always
+// loads, and a larger one when its file holds roughly a cell for every 150 rows. Saving counts the
+// same way and refuses a table that could not be loaded again.
 #pragma once
 
 #include <array>
@@ -277,8 +278,14 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
   static int64_t XMLFootprint(int32_t Cols, int64_t RowCapacity, int64_t TextColumns);
   // The most those arrays may take for a table whose file counts PaidBytes.
   static int64_t XMLMemoryBudget(int64_t PaidBytes);
-  // A column's references: empty (no text in the column) or FRAllocated entries.
-  using TColumnRefs = std::vector<uint32_t>;
+  // A column's references over a window of physical rows: Refs[i] belongs to physical
+  // row Lo + i + 1, and every row outside the window holds no text. The window lies
+  // within 1..NrOfRows and covers the rows from the column's first written text to its
+  // last, so rows of very different lengths cost references only where texts are.
+  struct TColumnRefs {
+    int32_t Lo = 0;
+    std::vector<uint32_t> Refs;
+  };
 
   int32_t FNCol = 1;
   int32_t FNRow = 1;
@@ -314,8 +321,12 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
   void StoreText(int32_t c, int32_t p, std::string_view Text);
   // Appends a text to the pool (first fit) and returns its reference.
   uint32_t PlaceText(std::string_view Text);
-  // The references of column c, allocated on first use.
-  TColumnRefs& WritableColumn(int32_t c);
+  // The reference of physical row p in column c, widening the column's window to cover
+  // the row (geometrically, so that filling a column row by row stays linear). Raises
+  // EKYRDStructError (table unchanged) without memory.
+  uint32_t& CoveredRef(int32_t c, int32_t p);
+  // Empties every row from physical row Rows + 1 on in the column.
+  static void TruncateColumn(TColumnRefs& Col, int32_t Rows);
   // Capacity changes: the reserving half may throw std::bad_alloc and changes nothing
   // visible; the committing half cannot fail.
   void ReserveRows(int64_t NewCap);

@@ -25,7 +25,8 @@ int32_t TStringArray::PhysRow(int32_t r) const {
 
 uint32_t TStringArray::Ref(int32_t c, int32_t p) const {
   const TColumnRefs& Col = FPoiArray[c];
-  return Col.empty() ? 0 : Col[p - 1];
+  const auto At = static_cast<uint32_t>(p - 1 - Col.Lo);  // rows in front wrap to large
+  return At < Col.Refs.size() ? Col.Refs[At] : 0;
 }
 
 ShortString TStringArray::GetString(int32_t c, int32_t r) const {

@@ -26,6 +26,17 @@ void TStringArray::InsertRow(int32_t r) {
   const int32_t P = PhysRow(r);
   if (P == 0) return;
   const int32_t N = FNRow;
+  // A column whose window holds row P gets one reference more.
+  auto Splits = [P](const TColumnRefs& Col) {
+    return P - 1 > Col.Lo && P - 1 < Col.Lo + static_cast<int64_t>(Col.Refs.size());
+  };
+  try {
+    for (TColumnRefs& Col : FPoiArray)
+      if (Splits(Col) && Col.Refs.size() == Col.Refs.capacity())
+        Col.Refs.reserve(Col.Refs.size() + Col.Refs.size() / 2 + 1);
+  } catch (const std::bad_alloc&) {
+    RaiseOutOfMemory();
+  }
   if (static_cast<int64_t>(N) + 1 > FRAllocated) {
     bool Ok = true;
     const int32_t NewCap = CapacityFor(static_cast<int64_t>(N) + 1, Ok);
@@ -38,13 +49,16 @@ void TStringArray::InsertRow(int32_t r) {
     CommitRows(NewCap);
   }
 
-  // Physical rows P..N move to P+1..N+1; row P becomes empty.
-  const size_t Moved = static_cast<size_t>(N - P + 1);
+  // Physical rows P..N move to P+1..N+1; row P becomes empty. A window behind row P
+  // just moves; one holding it gets an empty reference there (room was made above).
   for (TColumnRefs& Col : FPoiArray) {
-    if (Col.empty()) continue;
-    std::memmove(Col.data() + P, Col.data() + P - 1, Moved * sizeof(uint32_t));
-    Col[P - 1] = 0;
+    if (Col.Refs.empty()) continue;
+    if (P - 1 <= Col.Lo)
+      ++Col.Lo;
+    else if (Splits(Col))
+      Col.Refs.insert(Col.Refs.begin() + (P - 1 - Col.Lo), 0u);
   }
+  const size_t Moved = static_cast<size_t>(N - P + 1);
   std::memmove(FRowAttrib.data() + P, FRowAttrib.data() + P - 1, Moved);
   FRowAttrib[P - 1] = 0;
 
@@ -67,8 +81,7 @@ void TStringArray::RemoveRow(int32_t r) {
   const int32_t N = FNRow;
   const int64_t PerRow = static_cast<int64_t>(FNCol) + 2;
   if (N == 1) {
-    for (TColumnRefs& Col : FPoiArray)
-      if (!Col.empty()) Col[0] = 0;
+    for (TColumnRefs& Col : FPoiArray) Col.Refs.clear();
     FRowAttrib[0] = 0;
     NotifyTimes(PerRow);
     return;
@@ -77,9 +90,11 @@ void TStringArray::RemoveRow(int32_t r) {
   // Physical rows P+1..N move up to P..N-1; row N leaves the table empty.
   const size_t Moved = static_cast<size_t>(N - P);
   for (TColumnRefs& Col : FPoiArray) {
-    if (Col.empty()) continue;
-    std::memmove(Col.data() + P - 1, Col.data() + P, Moved * sizeof(uint32_t));
-    Col[N - 1] = 0;
+    if (Col.Refs.empty()) continue;
+    if (P - 1 < Col.Lo)
+      --Col.Lo;
+    else if (P - 1 < Col.Lo + static_cast<int64_t>(Col.Refs.size()))
+      Col.Refs.erase(Col.Refs.begin() + (P - 1 - Col.Lo));
   }
   std::memmove(FRowAttrib.data() + P - 1, FRowAttrib.data() + P, Moved);
   FRowAttrib[N - 1] = 0;

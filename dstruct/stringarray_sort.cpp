@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "internal/stringarray_pool.h"
 #include "internal/stringarray_text.h"
@@ -60,15 +61,29 @@ void TStringArray::Sort(int32_t Col, int32_t ColSec, bool Ascending) {
   const int64_t Total = EstimatedWork(N);
   if (N > 1) {
     const auto& Fold = FoldedAnsiChars();
-    auto ColumnData = [&](int32_t c) -> const uint32_t* {
-      if (c < 0 || c > FNCol || FPoiArray[c].empty()) return nullptr;
-      return FPoiArray[c].data();
+    // A key column's references as the passes read them: Refs[P - 1 - Lo] for the
+    // physical rows P of the window, which holds Size rows. Fetched again before every
+    // pass, since the progress handler may write cells (and so move a window).
+    struct TKeyColumn {
+      const uint32_t* Refs = nullptr;
+      int32_t Lo = 0;
+      uint32_t Size = 0;
     };
-    const uint32_t* Keys = ColumnData(Col);
-    const uint32_t* SecKeys = ColSec >= 1 ? ColumnData(ColSec) : nullptr;
-    auto Text = [&](const uint32_t* Refs, int32_t P) -> std::string_view {
-      if (Refs == nullptr || P > FNRow) return {};
-      return RefBytes(Refs[P - 1]);
+    auto KeyColumn = [&](int32_t c) {
+      TKeyColumn K;
+      if (c < 0 || c > FNCol) return K;
+      const TColumnRefs& Column = FPoiArray[c];
+      K.Refs = Column.Refs.data();
+      K.Lo = Column.Lo;
+      K.Size = static_cast<uint32_t>(Column.Refs.size());
+      return K;
+    };
+    TKeyColumn Keys, SecKeys;
+    // One comparison covers rows outside the window (in front of it P - 1 - Lo wraps).
+    auto Text = [&](const TKeyColumn& K, int32_t P) -> std::string_view {
+      const auto At = static_cast<uint32_t>(P - 1 - K.Lo);
+      if (At >= K.Size) return {};
+      return RefBytes(K.Refs[At]);
     };
     // Without a key hook the stored bytes are compared through the folded code-page
     // table, which orders exactly as comparing the lower-cased strings.
@@ -106,6 +121,8 @@ void TStringArray::Sort(int32_t Col, int32_t ColSec, bool Ascending) {
     do {
       Gap = NextGap(Gap);
       Swapped = false;
+      Keys = KeyColumn(Col);
+      if (ColSec >= 1) SecKeys = KeyColumn(ColSec);
       for (int64_t I = 1; I + Gap <= N; ++I) {
         int32_t& EntryA = FSortIx[I - 1];
         int32_t& EntryB = FSortIx[I + Gap - 1];
@@ -116,12 +133,14 @@ void TStringArray::Sort(int32_t Col, int32_t ColSec, bool Ascending) {
           // The passes are bound by memory latency (sort index -> reference -> text), so
           // the references and texts of comparisons further on are fetched early. (Written
           // out here: GCC drops prefetches from a helper it considers pure.)
-          if (Keys != nullptr && I + RefAhead + Gap <= N) {
-            __builtin_prefetch(Keys + FSortIx[I + RefAhead - 1] - 1);
-            __builtin_prefetch(Keys + FSortIx[I + RefAhead + Gap - 1] - 1);
+          if (Keys.Size != 0 && I + RefAhead + Gap <= N) {
+            for (const int64_t At : {I + RefAhead, I + RefAhead + Gap}) {
+              const auto Row = static_cast<uint32_t>(FSortIx[At - 1] - 1 - Keys.Lo);
+              if (Row < Keys.Size) __builtin_prefetch(Keys.Refs + Row);
+            }
             for (const int64_t At : {I + TextAhead, I + TextAhead + Gap}) {
-              const int32_t P = FSortIx[At - 1];
-              const uint32_t Ref = P <= FNRow ? Keys[P - 1] : 0;
+              const auto Row = static_cast<uint32_t>(FSortIx[At - 1] - 1 - Keys.Lo);
+              const uint32_t Ref = Row < Keys.Size ? Keys.Refs[Row] : 0;
               const uint32_t Block = Ref >> 16;
               if (Block >= 1 && Block <= static_cast<uint32_t>(FNumPoolAddr))
                 __builtin_prefetch(FStgPool[Block - 1]->data() + (Ref & 0xFFFF) - 1);
@@ -168,12 +187,15 @@ void TStringArray::UnSort() {
 // physical order. When the sort index shows a physical row more than once (possible
 // through SetSortOrder), the later rows get copies of the texts, so that no two cells
 // ever share one place in the pool; if the pool cannot take the copies, nothing changes.
+// Each column's window is rebuilt from its own references, so the work and memory
+// follow the cells with texts, not columns times rows.
 void TStringArray::CommitSorting() {
   CheckNotSorting();
   const int32_t N = FNRow;
-  std::vector<TColumnRefs> NewCols(FPoiArray.size());
+  std::vector<TColumnRefs> NewCols;
   std::vector<uint8_t> NewAttrib;
-  std::vector<uint8_t> Seen;
+  std::vector<int32_t> First;                         // [physical row - 1] -> visible row
+  std::vector<std::pair<int32_t, int32_t>> Repeated;  // visible row, physical row shown again
   const int32_t SavedBlocks = FNumPoolAddr;
   std::vector<int32_t> SavedFirstFree;
   const auto SavedFitFrom = FFitFrom;
@@ -187,24 +209,45 @@ void TStringArray::CommitSorting() {
     FFitFrom = SavedFitFrom;
   };
   try {
-    for (size_t c = 0; c < FPoiArray.size(); ++c)
-      if (!FPoiArray[c].empty()) NewCols[c].assign(FRAllocated, 0);
+    NewCols.resize(FPoiArray.size());
     NewAttrib.assign(FRAllocated, 0);
-    Seen.assign(N, 0);
-    SavedFirstFree = FFirstFree;
+    First.assign(N, 0);
     for (int32_t r = 1; r <= N; ++r) {
       const int32_t P = PhysRow(r);
       if (P == 0) continue;
-      const bool Again = Seen[P - 1] != 0;
-      Seen[P - 1] = 1;
       NewAttrib[r - 1] = FRowAttrib[P - 1];
-      for (size_t c = 0; c < FPoiArray.size(); ++c) {
-        if (FPoiArray[c].empty()) continue;
-        uint32_t Cell = FPoiArray[c][P - 1];
-        if (Again && Cell != 0) Cell = PlaceText(RefBytes(Cell));
-        NewCols[c][r - 1] = Cell;
+      if (First[P - 1] == 0)
+        First[P - 1] = r;
+      else
+        Repeated.emplace_back(r, P);
+    }
+    for (size_t c = 0; c < FPoiArray.size(); ++c) {
+      const TColumnRefs& Old = FPoiArray[c];
+      // The visible rows that will hold a text: the new window spans them.
+      int32_t Low = N + 1, High = 0;
+      auto Span = [&](int32_t r) {
+        Low = std::min(Low, r);
+        High = std::max(High, r);
+      };
+      for (size_t I = 0; I < Old.Refs.size(); ++I)
+        if (Old.Refs[I] != 0 && First[Old.Lo + I] != 0) Span(First[Old.Lo + I]);
+      for (const auto& [r, P] : Repeated)
+        if (Ref(static_cast<int32_t>(c), P) != 0) Span(r);
+      if (High == 0) continue;
+      TColumnRefs& New = NewCols[c];
+      New.Lo = Low - 1;
+      New.Refs.assign(static_cast<size_t>(High - Low) + 1, 0);
+      for (size_t I = 0; I < Old.Refs.size(); ++I) {
+        const int32_t r = First[Old.Lo + I];
+        if (Old.Refs[I] != 0 && r != 0) New.Refs[r - Low] = Old.Refs[I];
       }
     }
+    SavedFirstFree = FFirstFree;
+    for (const auto& [r, P] : Repeated)
+      for (size_t c = 0; c < FPoiArray.size(); ++c) {
+        const uint32_t Cell = Ref(static_cast<int32_t>(c), P);
+        if (Cell != 0) NewCols[c].Refs[r - 1 - NewCols[c].Lo] = PlaceText(RefBytes(Cell));
+      }
   } catch (const std::bad_alloc&) {
     RestorePool();
     RaiseOutOfMemory();
@@ -212,8 +255,7 @@ void TStringArray::CommitSorting() {
     RestorePool();
     throw;
   }
-  for (size_t c = 0; c < FPoiArray.size(); ++c)
-    if (!NewCols[c].empty()) FPoiArray[c].swap(NewCols[c]);
+  FPoiArray.swap(NewCols);
   FRowAttrib.swap(NewAttrib);
   ResetSortIndex();
 }

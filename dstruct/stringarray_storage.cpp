@@ -86,7 +86,7 @@ int64_t TStringArray::AllocatedBytes() const {
   Bytes += FStgPool.capacity() * sizeof(FStgPool[0]);
   Bytes += FFirstFree.capacity() * sizeof(int32_t);
   Bytes += FPoiArray.capacity() * sizeof(TColumnRefs);
-  for (const TColumnRefs& Col : FPoiArray) Bytes += Col.capacity() * sizeof(uint32_t);
+  for (const TColumnRefs& Col : FPoiArray) Bytes += Col.Refs.capacity() * sizeof(uint32_t);
   Bytes += FSortIx.capacity() * sizeof(int32_t);
   Bytes += FRowAttrib.capacity() + FColAttrib.capacity();
   return Bytes;
@@ -136,21 +136,50 @@ uint32_t TStringArray::PlaceText(std::string_view Text) {
   return static_cast<uint32_t>(B + 1) << 16 | 1u;
 }
 
-TStringArray::TColumnRefs& TStringArray::WritableColumn(int32_t c) {
+uint32_t& TStringArray::CoveredRef(int32_t c, int32_t p) {
   TColumnRefs& Col = FPoiArray[c];
-  if (Col.empty()) {
-    try {
-      Col.assign(FRAllocated, 0);
-    } catch (const std::bad_alloc&) {
-      RaiseOutOfMemory();
+  std::vector<uint32_t>& Refs = Col.Refs;
+  const int32_t Row = p - 1;  // 0-based
+  if (Refs.empty()) Col.Lo = Row;
+  const auto Size = static_cast<int32_t>(Refs.size());
+  try {
+    if (Row >= Col.Lo + Size) {
+      // Behind the window: grow at the back; the capacity never exceeds the row capacity.
+      const size_t Need = static_cast<size_t>(Row - Col.Lo) + 1;
+      if (Need > Refs.capacity()) {
+        const size_t Most = static_cast<size_t>(FRAllocated - Col.Lo);
+        Refs.reserve(
+            std::min(Most, std::max({Need, Refs.capacity() + Refs.capacity() / 2, size_t{4}})));
+      }
+      Refs.resize(Need, 0);
+    } else if (Row < Col.Lo) {
+      // In front of the window: grow at the front by at least half the window.
+      const int32_t Extra = std::min(Col.Lo, std::max(Col.Lo - Row, Size / 2));
+      std::vector<uint32_t> Wider;
+      Wider.reserve(static_cast<size_t>(Size) + Extra);
+      Wider.assign(static_cast<size_t>(Extra), 0);
+      Wider.insert(Wider.end(), Refs.begin(), Refs.end());
+      Refs.swap(Wider);
+      Col.Lo -= Extra;
     }
+  } catch (const std::bad_alloc&) {
+    RaiseOutOfMemory();
   }
-  return Col;
+  return Refs[static_cast<size_t>(Row - Col.Lo)];
+}
+
+void TStringArray::TruncateColumn(TColumnRefs& Col, int32_t Rows) {
+  if (Col.Refs.empty()) return;
+  if (Col.Lo >= Rows) {
+    Col = TColumnRefs();
+    return;
+  }
+  if (Col.Lo + static_cast<int64_t>(Col.Refs.size()) > Rows)
+    ShrinkTo(Col.Refs, static_cast<size_t>(Rows - Col.Lo));
 }
 
 void TStringArray::StoreText(int32_t c, int32_t p, std::string_view Text) {
-  TColumnRefs& Col = WritableColumn(c);
-  uint32_t& Cell = Col[p - 1];
+  uint32_t& Cell = CoveredRef(c, p);
   if (Cell != 0 && RefBytes(Cell).size() >= Text.size()) {
     uint8_t* P = FStgPool[(Cell >> 16) - 1]->data() + ((Cell & 0xFFFF) - 1);
     P[0] = static_cast<uint8_t>(Text.size());
@@ -170,21 +199,13 @@ int32_t TStringArray::CapacityFor(int64_t Nr, bool& Ok) const {
 }
 
 void TStringArray::ReserveRows(int64_t NewCap) {
-  for (TColumnRefs& Col : FPoiArray)
-    if (!Col.empty()) ReserveFor(Col, NewCap);
   ReserveFor(FSortIx, NewCap);
   ReserveFor(FRowAttrib, NewCap);
 }
 
 void TStringArray::CommitRows(int32_t NewCap) {
+  // The columns' windows lie within the rows, which the new capacity holds.
   const int32_t Old = FRAllocated;
-  for (TColumnRefs& Col : FPoiArray) {
-    if (Col.empty()) continue;
-    if (NewCap >= Old)
-      Col.resize(NewCap, 0);
-    else
-      ShrinkTo(Col, NewCap);
-  }
   if (NewCap >= Old) {
     FRowAttrib.resize(NewCap, 0);
     FSortIx.resize(NewCap);
@@ -213,13 +234,10 @@ bool TStringArray::Resize(int32_t Nc, int32_t Nr) {
   if (Nc != FNCol || Nr > FRAllocated) {
     // Reallocation: reserve everything first so that a failure changes nothing.
     const int32_t NewCap = CapacityFor(Nr, Ok);
-    const int32_t KeptCols = std::min(FNCol, Nc);
     if (Ok) {
       try {
         FPoiArray.reserve(static_cast<size_t>(Nc) + 1);
         FColAttrib.reserve(Nc);
-        for (int32_t c = 0; c <= KeptCols; ++c)
-          if (!FPoiArray[c].empty()) ReserveFor(FPoiArray[c], NewCap);
         ReserveFor(FSortIx, NewCap);
         ReserveFor(FRowAttrib, NewCap);
       } catch (const std::bad_alloc&) {
@@ -229,8 +247,7 @@ bool TStringArray::Resize(int32_t Nc, int32_t Nr) {
     if (Ok) {
       const int32_t KeptRows = std::min(FNRow, Nr);
       FPoiArray.resize(static_cast<size_t>(Nc) + 1);
-      for (TColumnRefs& Col : FPoiArray)
-        if (!Col.empty()) std::fill(Col.begin() + KeptRows, Col.begin() + FNRow, 0u);
+      for (TColumnRefs& Col : FPoiArray) TruncateColumn(Col, KeptRows);
       std::fill(FRowAttrib.begin() + KeptRows, FRowAttrib.begin() + FNRow, 0);
       CommitRows(NewCap);
       FColAttrib.resize(Nc, 0);
@@ -242,8 +259,8 @@ bool TStringArray::Resize(int32_t Nc, int32_t Nr) {
     // Same columns, rows within the capacity: in place.
     const int32_t Lo = std::min(FNRow, Nr);
     const int32_t Hi = std::max(FNRow, Nr);
-    for (TColumnRefs& Col : FPoiArray)
-      if (!Col.empty()) std::fill(Col.begin() + Lo, Col.begin() + Hi, 0u);
+    // Rows beyond the old row count hold no text already.
+    for (TColumnRefs& Col : FPoiArray) TruncateColumn(Col, Lo);
     std::fill(FRowAttrib.begin() + Lo, FRowAttrib.begin() + Hi, 0);
     FNRow = Nr;
     ResetSortIndex();
@@ -262,7 +279,7 @@ void TStringArray::SetNrRows(int32_t Value) {
 
 void TStringArray::Clear() {
   CheckNotSorting();
-  for (TColumnRefs& Col : FPoiArray) TColumnRefs().swap(Col);
+  for (TColumnRefs& Col : FPoiArray) Col = TColumnRefs();
   std::fill(FRowAttrib.begin(), FRowAttrib.end(), 0);
   std::fill(FColAttrib.begin(), FColAttrib.end(), 0);
   ResetSortIndex();
@@ -285,14 +302,12 @@ void TStringArray::GarbageCollection() {
     uint8_t* Image = Scratch->data();
     int32_t F = 1;
     for (TColumnRefs& Col : FPoiArray) {
-      if (Col.empty()) continue;
-      for (int32_t P = 0; P < FNRow; ++P) {
-        const uint32_t Ref = Col[P];
+      for (uint32_t& Ref : Col.Refs) {
         if (static_cast<int32_t>(Ref >> 16) != B) continue;
         const std::string_view Text = RefBytes(Ref);
         Image[F - 1] = static_cast<uint8_t>(Text.size());
         if (!Text.empty()) std::memcpy(Image + F, Text.data(), Text.size());
-        Col[P] = static_cast<uint32_t>(B) << 16 | static_cast<uint32_t>(F);
+        Ref = static_cast<uint32_t>(B) << 16 | static_cast<uint32_t>(F);
         F += static_cast<int32_t>(Text.size()) + 1;
       }
     }

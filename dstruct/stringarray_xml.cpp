@@ -131,9 +131,9 @@ struct TXMLStage {
 }  // namespace
 
 int64_t TStringArray::XMLFootprint(int32_t Cols, int64_t RowCapacity, int64_t TextColumns) {
-  const int64_t PerColumn = sizeof(TColumnRefs) + 1;  // references' header, attribute
-  const int64_t PerRow = sizeof(int32_t) + 1;         // sort index, row attribute
-  const int64_t PerTextCell = sizeof(uint32_t);       // a reference
+  const int64_t PerColumn = sizeof(std::vector<uint32_t>) + 1;  // references, attribute
+  const int64_t PerRow = sizeof(int32_t) + 1;                   // sort index, row attribute
+  const int64_t PerTextCell = sizeof(uint32_t);                 // a reference (at most)
   return (int64_t{Cols} + 1) * PerColumn + RowCapacity * (PerRow + TextColumns * PerTextCell);
 }
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "Expect.h"
 #include "KYR_dstruct.h"
@@ -483,4 +485,164 @@ TEST(StringArray, MemoryPerCellStaysNearTheModel) {
     for (int32_t r = 1; r <= 2500; ++r) T.SetString(c, r, u"abcdefgh");
   const double Model = 10000.0 * (4 + 8 + 1);
   EXPECT_LT(static_cast<double>(T.AllocatedBytes()), 1.3 * Model);
+}
+
+// One row of 20,000 cells among 20,000 rows of one cell: a column holds references only
+// for the rows from its first text to its last, so the table takes memory for its 40,000
+// cells (a few dozen bytes each with the per-column and per-row arrays), not for 20,000
+// columns times 20,001 rows (1.6 GB), wherever the wide row stands and after sorting.
+TEST(StringArray, RaggedRowsCostMemoryForTheirCells) {
+  constexpr int32_t Wide = 20000, Rows = 20001;
+  constexpr int64_t Cells = int64_t{Wide} + (Rows - 1);
+  for (const int32_t WideRow : {1, Rows / 2, Rows}) {
+    SCOPED_TRACE(WideRow);
+    TStringArray T;
+    ASSERT_TRUE(T.Resize(Wide, Rows));
+    for (int32_t r = 1; r <= Rows; ++r)
+      if (r != WideRow) T.SetString(1, r, u"r");
+    for (int32_t c = 1; c <= Wide; ++c) T.SetString(c, WideRow, u"c");
+    EXPECT_LT(T.AllocatedBytes(), 64 * Cells);
+    EXPECT_EQ(Cell(T, Wide, WideRow), "c");
+    EXPECT_EQ(Cell(T, Wide, WideRow == 1 ? 2 : 1), "");
+    // Descending: the wide row ("c") goes behind every "r" row.
+    T.Sort(1, 0, false);
+    T.CommitSorting();
+    EXPECT_LT(T.AllocatedBytes(), 64 * Cells);
+    EXPECT_EQ(Cell(T, 1, 1), "r");
+    EXPECT_EQ(Cell(T, 1, Rows), "c");
+    EXPECT_EQ(Cell(T, Wide, Rows), "c");
+    EXPECT_EQ(Cell(T, Wide, Rows - 1), "");
+  }
+}
+
+// Shape operations on a ragged table (columns whose texts cover different rows) give
+// the same cells as on any other table. The table is built top down and bottom up.
+TEST(StringArray, ShapeOperationsOnRaggedColumns) {
+  // Columns 0..3 of rows 1..5; the cells of a row are joined with ",", rows with "/".
+  const std::vector<std::vector<std::string>> Start = {{"", "a1", "b1", "c1"},
+                                                       {"", "a2", "", ""},
+                                                       {"z3", "a3", "", ""},
+                                                       {"", "", "", ""},
+                                                       {"", "a5", "", "c5"}};
+  auto Build = [&](TStringArray& T, bool BottomUp) {
+    T.Resize(3, 5);
+    for (int32_t i = 0; i < 5; ++i) {
+      const int32_t r = BottomUp ? 5 - i : i + 1;
+      for (int32_t c = 0; c <= 3; ++c) {
+        const std::string& Text = Start[static_cast<size_t>(r - 1)][static_cast<size_t>(c)];
+        if (!Text.empty()) T.SetString(c, r, Bytes(Text));
+      }
+    }
+  };
+  auto Render = [](const TStringArray& T) {
+    std::string Out;
+    for (int32_t r = 1; r <= T.NrOfRows(); ++r) {
+      Out += r > 1 ? "/" : "";
+      for (int32_t c = 0; c <= T.NrOfColumns(); ++c) Out += (c > 0 ? "," : "") + Cell(T, c, r);
+    }
+    return Out;
+  };
+  struct Case {
+    const char* Name;
+    std::function<void(TStringArray&)> Apply;
+    const char* Expected;
+  };
+  const Case Cases[] = {
+      {"nothing", [](TStringArray&) {}, ",a1,b1,c1/,a2,,/z3,a3,,/,,,/,a5,,c5"},
+      {"insert row 1", [](TStringArray& T) { T.InsertRow(1); },
+       ",,,/,a1,b1,c1/,a2,,/z3,a3,,/,,,/,a5,,c5"},
+      {"insert row 3", [](TStringArray& T) { T.InsertRow(3); },
+       ",a1,b1,c1/,a2,,/,,,/z3,a3,,/,,,/,a5,,c5"},
+      {"insert row 5", [](TStringArray& T) { T.InsertRow(5); },
+       ",a1,b1,c1/,a2,,/z3,a3,,/,,,/,,,/,a5,,c5"},
+      {"remove row 1", [](TStringArray& T) { T.RemoveRow(1); }, ",a2,,/z3,a3,,/,,,/,a5,,c5"},
+      {"remove row 3", [](TStringArray& T) { T.RemoveRow(3); }, ",a1,b1,c1/,a2,,/,,,/,a5,,c5"},
+      {"remove row 5", [](TStringArray& T) { T.RemoveRow(5); }, ",a1,b1,c1/,a2,,/z3,a3,,/,,,"},
+      {"remove rows 1 and 2 then insert row 1",
+       [](TStringArray& T) {
+         T.RemoveRow(1);
+         T.RemoveRow(1);
+         T.InsertRow(1);
+       },
+       ",,,/z3,a3,,/,,,/,a5,,c5"},
+      {"resize to 2 rows", [](TStringArray& T) { T.Resize(3, 2); }, ",a1,b1,c1/,a2,,"},
+      {"resize to 2 rows and back to 5",
+       [](TStringArray& T) {
+         T.Resize(3, 2);
+         T.Resize(3, 5);
+       },
+       ",a1,b1,c1/,a2,,/,,,/,,,/,,,"},
+      {"resize to 2 columns", [](TStringArray& T) { T.Resize(2, 4); }, ",a1,b1/,a2,/z3,a3,/,,"},
+      {"resize to 12 rows and back to 5",
+       [](TStringArray& T) {
+         T.Resize(3, 12);
+         T.SetString(3, 12, u"x");
+         T.Resize(3, 5);
+       },
+       ",a1,b1,c1/,a2,,/z3,a3,,/,,,/,a5,,c5"},
+      {"sort by column 1 descending and commit",
+       [](TStringArray& T) {
+         T.Sort(1, 0, false);
+         T.CommitSorting();
+         T.UnSort();
+       },
+       ",a5,,c5/z3,a3,,/,a2,,/,a1,b1,c1/,,,"},
+      {"sort by columns 3 and 1 and commit",
+       [](TStringArray& T) {
+         T.Sort(3, 1, true);
+         T.CommitSorting();
+         T.UnSort();
+       },
+       ",,,/,a2,,/z3,a3,,/,a1,b1,c1/,a5,,c5"},
+      {"exchange rows 1 and 5 and commit",
+       [](TStringArray& T) {
+         T.SetSortOrder(1, 5);
+         T.SetSortOrder(5, 1);
+         T.CommitSorting();
+       },
+       ",a5,,c5/,a2,,/z3,a3,,/,,,/,a1,b1,c1"},
+      {"show row 1 twice and commit",
+       [](TStringArray& T) {
+         T.SetSortOrder(2, 1);
+         T.CommitSorting();
+         T.SetString(2, 2, u"B");
+       },
+       ",a1,b1,c1/,a1,B,c1/z3,a3,,/,,,/,a5,,c5"},
+      {"sorted, then insert row 2",
+       [](TStringArray& T) {
+         T.Sort(1, 0, false);
+         T.InsertRow(2);
+       },
+       ",a5,,c5/,,,/z3,a3,,/,a2,,/,a1,b1,c1/,,,"},
+      {"copy row 1 to row 4", [](TStringArray& T) { T.CopyRow(1, 4); },
+       ",a1,b1,c1/,a2,,/z3,a3,,/,a1,b1,c1/,a5,,c5"},
+      {"write around the texts, compact",
+       [](TStringArray& T) {
+         T.SetString(2, 5, u"b5");
+         T.SetString(0, 1, u"z1");
+         T.SetString(1, 2, u"longer a2");
+         T.GarbageCollection();
+       },
+       "z1,a1,b1,c1/,longer a2,,/z3,a3,,/,,,/,a5,b5,c5"},
+      {"assign to a copy",
+       [](TStringArray& T) {
+         TStringArray Copy;
+         Copy.Assign(&T);
+         T.Clear();
+         T.Assign(&Copy);
+       },
+       ",a1,b1,c1/,a2,,/z3,a3,,/,,,/,a5,,c5"},
+  };
+  for (const bool BottomUp : {false, true})
+    for (const Case& C : Cases) {
+      SCOPED_TRACE(std::string(C.Name) + (BottomUp ? ", built bottom up" : ""));
+      TStringArray T;
+      Build(T, BottomUp);
+      C.Apply(T);
+      EXPECT_EQ(Render(T), C.Expected);
+      // Every cell of the table can still be written and read back.
+      for (int32_t r = 1; r <= T.NrOfRows(); ++r) T.SetString(T.NrOfColumns(), r, u"w");
+      EXPECT_EQ(Cell(T, T.NrOfColumns(), T.NrOfRows()), "w");
+      EXPECT_EQ(Cell(T, T.NrOfColumns(), 1), "w");
+    }
 }

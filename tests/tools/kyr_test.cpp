@@ -97,6 +97,46 @@ TEST(KyrTool, TableReportsBadInputAndSortsNumbers) {
   EXPECT_EQ(Kyr(D, "table --find kiwi bom.csv").Status, 1);
 }
 
+// A row of one empty cell is written as "" (an empty line would be a blank record to
+// other CSV readers). Rows of very different lengths cost memory for their cells: one
+// row of 4,200 cells among 4,200 rows of one cell (17 KB of CSV, which a string table
+// giving every column a cell in every row would have turned into 70 MB) is read, sorted
+// and printed padded. Two such wide rows far apart would still cost a cell in every row
+// between them for every column (sorting may move them apart), and are refused.
+TEST(KyrTool, TableWritesALoneEmptyCellQuotedAndReadsRaggedTables) {
+  TempDir D;
+  D.Write("gaps.csv", "a\n\nb\n");
+  D.Write("pair.csv", "a,b\n\n");
+  constexpr int Wide = 4200;
+  std::string WideRow = "c", Padded = "r";
+  for (int I = 1; I < Wide; ++I) {
+    WideRow += ",c";
+    Padded += ",";
+  }
+  WideRow += "\n";
+  Padded += "\n";
+  std::string Ragged = WideRow, Short, Printed;
+  for (int I = 0; I < Wide; ++I) {
+    Short += "r\n";
+    Printed += Padded;
+  }
+  Ragged += Short;
+  D.Write("ragged.csv", Ragged);
+  std::string TwoWide = WideRow;
+  for (int I = 0; I < 5; ++I) TwoWide += Short;
+  D.Write("twowide.csv", TwoWide + WideRow);
+  const ToolCase Cases[] = {
+      {"table gaps.csv", 0, "a\n\"\"\nb\n", ""},
+      {"table --header gaps.csv", 0, "a\n\"\"\nb\n", ""},
+      {"table --header - < pair.csv", 0, "a,b\n,\n", ""},
+      {"table ragged.csv", 0, WideRow + Printed, ""},
+      {"table --sort 1 --desc ragged.csv", 0, Printed + WideRow, ""},
+      {"table twowide.csv", 2, "",
+       "twowide.csv: a string table of 4200 columns x 21002 rows would take 505 MiB"},
+  };
+  for (const ToolCase& C : Cases) kyr_test::ExpectRun(D, C);
+}
+
 TEST(KyrTool, HelpExplainsCommandsAndTopics) {
   TempDir D;
   const RunResult Lines = Kyr(D, "lines --help");

@@ -284,6 +284,29 @@ struct LoadedTable {
   TextEncoding Enc = TextEncoding::Utf8;
 };
 
+// The memory a table may take: a generous multiple of its CSV text, and a floor.
+constexpr double TableBytesPerInputByte = 8;
+constexpr double TableBytesFloor = 64.0 * (1 << 20);
+
+// A string table column holds a reference (4 bytes, 6 with its growth) for every row
+// from its first text to its last, and a table takes about 50 bytes per column and 5 per
+// row besides. A column with one text costs one reference, but one with two texts may
+// span every row once the rows are sorted: so a few rows of many cells far apart among
+// many short rows would turn kilobytes of CSV into gigabytes of memory. Such a table is
+// refused with the reason before it is built; one wide row among short ones is not.
+void CheckTableMemory(const InputBytes& In, size_t TextBytes, size_t Columns, size_t Rows,
+                      size_t SpanningColumns) {
+  const double Need = 6.0 * static_cast<double>(SpanningColumns) * static_cast<double>(Rows) +
+                      50.0 * static_cast<double>(Columns) + 5.0 * static_cast<double>(Rows);
+  if (Need <= TableBytesFloor + TableBytesPerInputByte * static_cast<double>(TextBytes)) return;
+  const auto MiB = static_cast<long long>(Need / (1 << 20));
+  throw InputError(In.Name() + ": a string table of " + std::to_string(Columns) + " columns x " +
+                   std::to_string(Rows) + " rows would take " + std::to_string(MiB) + " MiB for " +
+                   std::to_string(TextBytes) +
+                   " bytes of CSV (a column with texts in two rows has a cell in every row "
+                   "between them, and sorting may move them apart)");
+}
+
 // Reads the CSV straight into the table: one pass counts the records and columns, the
 // second stores each field as a cell.
 void LoadTable(const InputBytes& In, const TableOptions& O, LoadedTable& Out) {
@@ -293,13 +316,19 @@ void LoadTable(const InputBytes& In, const TableOptions& O, LoadedTable& Out) {
   Text.remove_prefix(Skip);
   const size_t HeaderRows = O.HasHeader ? 1 : 0;
   size_t Columns = 0;
-  const size_t Records = ParseCsv(Text, In.Name(), [&](size_t, size_t c, std::string_view) {
+  std::vector<uint8_t> Texts;  // per column: data rows holding a text there (0, 1, 2: more)
+  const size_t Records = ParseCsv(Text, In.Name(), [&](size_t r, size_t c, std::string_view F) {
     Columns = std::max(Columns, c + 1);
+    if (r < HeaderRows || F.empty()) return;
+    if (Texts.size() <= c) Texts.resize(c + 1);
+    Texts[c] = static_cast<uint8_t>(std::min(Texts[c] + 1, 2));
   });
   Out.Columns = Columns;
   Out.Rows = Records > HeaderRows ? Records - HeaderRows : 0;
   if (Out.Rows > static_cast<size_t>(INT32_MAX) - 1 || Columns > static_cast<size_t>(INT32_MAX))
     throw InputError(In.Name() + ": too many rows or columns");
+  CheckTableMemory(In, Text.size(), Columns, Out.Rows,
+                   static_cast<size_t>(std::count(Texts.begin(), Texts.end(), uint8_t{2})));
   if (Out.Rows == 0) {
     ParseCsv(Text, In.Name(),
              [&](size_t, size_t, std::string_view F) { Out.HeaderBytes.emplace_back(F); });
@@ -350,12 +379,21 @@ void LoadTable(const InputBytes& In, const TableOptions& O, LoadedTable& Out) {
         << " character(s) outside Windows-1252 stored as '?' (cells hold Windows-1252 text)\n";
 }
 
+// Ends the record that starts at From in Out. A record of one empty cell is written as
+// "" (a quoted empty field): an empty line would read as a blank line, which CSV readers
+// skip or read as no cells at all.
+void EndCsvRecord(std::string& Out, size_t From) {
+  if (Out.size() == From) Out += "\"\"";
+  Out += '\n';
+}
+
 void AppendRow(std::string& Out, const std::vector<std::string_view>& Cells) {
+  const size_t From = Out.size();
   for (size_t c = 0; c < Cells.size(); ++c) {
     if (c > 0) Out += ',';
     AppendCsvField(Out, Cells[c]);
   }
-  Out += '\n';
+  EndCsvRecord(Out, From);
 }
 
 // One row as CSV, in the input's encoding.
@@ -373,7 +411,7 @@ void AppendTableRow(OutputBuffer& Out, const LoadedTable& L, int32_t r) {
     AppendAsUtf8(Cell, Stored.Bytes(), TextEncoding::Cp1252);
     AppendCsvField(S, Cell);
   }
-  S += '\n';
+  EndCsvRecord(S, 0);
   Out.Append(S);
 }
 
@@ -441,7 +479,7 @@ int RunTable(const Args& Rest) {
   }
   Out.Flush();
   if (O.HasFind) std::cerr << Hits << " matching row(s)\n";
-  if (!O.XmlOut.empty()) L.T.SaveAsXMLFile(Utf8ToString(O.XmlOut), u"table");
+  if (!O.XmlOut.empty()) L.T.SaveAsXMLFile(NativeToString(O.XmlOut), u"table");
   return O.HasFind && Hits == 0 ? 1 : 0;
 }
 
@@ -452,12 +490,16 @@ const char* const CsvHelp =
     "    commas, line breaks and doubled quotes (\"\" for one \"); a quoted field without\n"
     "    its closing quote is an error naming the line where it starts\n"
     "  - an empty line is a row of empty cells; short rows are padded with empty cells\n"
+    "  - rows may differ in length: a row costs memory for the cells it has; but a table\n"
+    "    with a few wide rows far apart among many short ones, which would take far more\n"
+    "    memory than its text (a column has a cell in every row between its first and\n"
+    "    last text, and sorting may move those apart), is refused\n"
     "  - a UTF-8 byte order mark at the start is skipped\n"
     "  - the text is UTF-8 when it is valid UTF-8, Windows-1252 otherwise (--encoding\n"
     "    chooses); cells hold Windows-1252 text of at most 255 characters, so longer\n"
     "    cells are cut and other characters become '?' (both are reported)\n"
     "  - output fields are quoted when they hold a comma, a quote or a line break, in the\n"
-    "    input's encoding";
+    "    input's encoding; a row of one empty cell is written as \"\"";
 
 }  // namespace
 
