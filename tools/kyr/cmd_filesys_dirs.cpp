@@ -5,14 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <iostream>
 #include <iterator>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "KYR_filesys.h"
@@ -22,12 +18,8 @@ namespace kyr_tool {
 namespace {
 
 using namespace KYR_runtime;
-namespace fs = std::filesystem;
-
-volatile std::sig_atomic_t gInterrupted = 0;
 
 extern "C" void OnInterrupt(int) {
-  gInterrupted = 1;
   KYR_filesys::AbortAnyFileCopying();  // one lock-free atomic store
 }
 
@@ -37,7 +29,6 @@ extern "C" void OnInterrupt(int) {
 class InterruptStopsCopy {
  public:
   InterruptStopsCopy() {
-    gInterrupted = 0;
     struct sigaction Action {};
     Action.sa_handler = OnInterrupt;
     Action.sa_flags = SA_RESETHAND;

@@ -83,7 +83,7 @@ std::string ToText(double X) {
 
 std::string ReadFileBytes(const std::string& Path) {
   std::ifstream In(Path, std::ios::binary);
-  if (!In) throw EFOpenError(u"Cannot open file \"" + Utf8ToString(Path) + u"\"");
+  if (!In) throw EFOpenError(u"Cannot open file \"" + NativeToString(Path) + u"\"");
   std::ostringstream Out;
   Out << In.rdbuf();
   return Out.str();
