@@ -242,6 +242,30 @@ TEST(AtomicFile, HardLinksAndUnwritableDirectoriesAreWrittenInPlace) {
   EXPECT_EQ(Listing(T.File("ro")), (std::set<std::string>{"locked.txt", "t.txt"}));
 }
 
+// A directory the caller may write but not list (a drop box) still takes new files and
+// replacements: the temporary file is made and renamed without listing the directory.
+TEST(AtomicFile, ADirectoryThatCannotBeListedTakesSaves) {
+  TempDir T;
+  chmod(T.Path().c_str(), 0777);
+  mkdir(T.File("box").c_str(), 0777);
+  T.Write("box/old.txt", "old");
+  chmod(T.File("box/old.txt").c_str(), 0666);
+  chmod(T.File("box").c_str(), 0333);
+  const int Code = kyr_test::RunUnprivileged([&] {
+    try {
+      ReplaceWithStream(T.FileS("box/new.txt"), "new");
+      ReplaceWithText(T.FileS("box/old.txt"), "replaced");
+      return 0;
+    } catch (const Exception&) {
+      return 1;
+    }
+  });
+  EXPECT_EQ(Code, 0);
+  EXPECT_EQ(T.Read("box/new.txt"), "new");
+  EXPECT_EQ(T.Read("box/old.txt"), "replaced");
+  EXPECT_EQ(Listing(T.File("box")), (std::set<std::string>{"new.txt", "old.txt"}));
+}
+
 // A FIFO or a device has no contents to keep: it is written in place. A FIFO without a
 // reader is refused instead of blocking; a full device reports the failure at Commit.
 TEST(AtomicFile, FifosAndDevicesAreWrittenInPlace) {
