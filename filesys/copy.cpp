@@ -586,7 +586,7 @@ TTreeCopyResult CopyTree(const String& SourceDir, const String& DestDir, bool Co
     return Result;
   }
   // The two top directories are the caller's names: links in them are followed.
-  const int In = sys::OpenDirectory(sys::NativeName(Source));
+  const int In = sys::OpenDirPath(sys::NativeName(Source));
   if (In < 0) {
     Result.Refusal = trNoSource;
     Result.Error = -In;

@@ -320,9 +320,9 @@ class TDirReader {
 // for writing only fails with -ENXIO when it has no reader, instead of waiting for one. The
 // descriptor or -errno.
 [[nodiscard]] int OpenAt(int DirFd, const std::string& Name, uint32_t Flags, uint32_t Mode = 0666);
-// Opens the directory Path for the calls above, following links (the caller named it).
-// A directory the caller may not list is opened all the same, for the calls on its
-// entries only (it cannot be listed or synced through the descriptor).
+// Opens the directory Path for the calls above, following links (the caller named it), as
+// OpenDirPath does; a directory the caller may not list is opened all the same, for the
+// calls on its entries only (it cannot be listed or synced through the descriptor).
 [[nodiscard]] int OpenDirectory(const std::string& Path);
 // Creates a new file in DirFd named Prefix + a unique suffix (exclusive, Mode less the
 // umask): the descriptor with the name in Name, or -errno.

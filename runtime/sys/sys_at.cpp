@@ -16,14 +16,13 @@
 namespace KYR_runtime::detail::sys {
 
 int OpenDirectory(const std::string& Path) {
-  const char* Name = Path.empty() ? "." : Path.c_str();
-  const int Fd = RetryAt(TSysOp::OpenDir, Path,
-                         [&] { return ::open(Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  const int Fd = OpenDirPath(Path.empty() ? std::string(".") : Path);
   if (Fd != -EACCES) return Fd;
   // A directory the caller may write but not list (a drop box, mode 0300): a descriptor
   // that only names it still serves the calls relative to it.
-  return RetryAt(TSysOp::OpenDir, Path,
-                 [&] { return ::open(Name, O_PATH | O_DIRECTORY | O_CLOEXEC); });
+  return RetryAt(TSysOp::OpenDir, Path, [&] {
+    return ::open(Path.empty() ? "." : Path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  });
 }
 
 int MakeDirAt(int DirFd, const std::string& Name, uint32_t Mode) {
