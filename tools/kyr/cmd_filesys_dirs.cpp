@@ -54,15 +54,19 @@ class InterruptStopsCopy {
 [[noreturn]] void FailCopy(const std::string& Src, const std::string& Dst, int32_t Result,
                            const KYR_filesys::TFileCopyDetail& Detail) {
   using namespace KYR_filesys;
-  // What went into a FIFO or device before the end cannot be taken back.
-  const std::string Unchanged = Detail.InPlace ? "" : "; the destination is unchanged";
+  // What went into a FIFO or device before the end cannot be taken back, nor what a
+  // failure interrupted while a destination was written in place.
+  const std::string Unchanged =
+      Detail.InPlace || Detail.Staged ? "" : "; the destination is unchanged";
+  const std::string Reason =
+      Detail.Error != 0 ? std::string(": ") + std::strerror(Detail.Error) : std::string();
   switch (Result) {
     case fcStopped:
       Fail(Dst, Detail.InPlace ? "interrupted" : "interrupted; nothing written");
     case fcCannotRead:
-      Fail(Src, "read error" + Unchanged);
+      Fail(Src, "read error" + Reason + Unchanged);
     case fcCannotWrite:
-      Fail(Dst, "write error" + Unchanged);
+      Fail(Dst, "write error" + Reason + Unchanged);
     case fcCannotOpenSource:
       Fail(Src, "cannot open the source");
     default:
