@@ -653,11 +653,7 @@ TEST(CopyFileTreeWhole, DirectoriesSwappedForLinksDuringTheCopyAreNotFollowed) {
   T.MakeDir("outside");
   T.Write("outside/keep", "keep");
   constexpr int Subdirs = 8;
-  for (int I = 0; I < Subdirs; ++I) {
-    T.MakeDir("src/s" + std::to_string(I));
-    for (int J = 0; J < 3; ++J)
-      T.Write("src/s" + std::to_string(I) + "/f" + std::to_string(J), "data");
-  }
+  kyr_test::MakeSwapTree(T.File("src"), Subdirs, 3);
   for (int Round = 0; Round < 10; ++Round) {
     std::filesystem::remove_all(T.File("dst"));
     std::filesystem::remove_all(T.File("held"));

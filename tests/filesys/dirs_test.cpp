@@ -265,11 +265,7 @@ TEST(DelDirTree, NeverFollowsADirectorySwappedForALinkDuringTheWalk) {
     std::filesystem::remove_all(T.File("held"));
     T.MakeDir("tree");
     T.MakeDir("held");
-    for (int S = 0; S < Subdirs; ++S) {
-      T.MakeDir("tree/s" + std::to_string(S));
-      for (int F = 0; F < 16; ++F)
-        T.Write("tree/s" + std::to_string(S) + "/f" + std::to_string(F), "");
-    }
+    kyr_test::MakeSwapTree(T.File("tree"), Subdirs, 16);
     {
       const kyr_test::LinkSwapper Swapper(T.File("tree"), T.File("held"), Subdirs, Outside);
       (void)DelDirTree(T.FileS("tree"));
@@ -568,11 +564,7 @@ TEST(ScanFiles, NeverEntersADirectorySwappedForALinkDuringTheWalk) {
   constexpr int Subdirs = 8;
   T.MakeDir("tree");
   T.MakeDir("held");
-  for (int S = 0; S < Subdirs; ++S) {
-    T.MakeDir("tree/s" + std::to_string(S));
-    for (int F = 0; F < 16; ++F)
-      T.Write("tree/s" + std::to_string(S) + "/f" + std::to_string(F), "");
-  }
+  kyr_test::MakeSwapTree(T.File("tree"), Subdirs, 16);
   const kyr_test::LinkSwapper Swapper(T.File("tree"), T.File("held"), Subdirs, Outside);
   for (int Round = 0; Round < 200; ++Round) {
     TStringList L;

@@ -284,11 +284,8 @@ TEST(SetAllFilenameCase, NeverRenamesOutsideTheTreeWhenDirectoriesAreSwappedForL
     std::filesystem::remove_all(T.File("held"));
     T.MakeDir("tree");
     T.MakeDir("held");
-    for (int S = 0; S < Subdirs; ++S)  // lower-case names: the walk renames their files only
-      for (int F = 0; F < 16; ++F) {
-        if (F == 0) T.MakeDir("tree/s" + std::to_string(S));
-        T.Write("tree/s" + std::to_string(S) + "/F" + std::to_string(F), "");
-      }
+    // lower-case directory names: the walk renames their files only
+    kyr_test::MakeSwapTree(T.File("tree"), Subdirs, 16, "F");
     try {
       const kyr_test::LinkSwapper Swapper(T.File("tree"), T.File("held"), Subdirs, Outside);
       SetAllFilenameCase(S(T.File("tree/*")), false);

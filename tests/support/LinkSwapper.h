@@ -8,10 +8,22 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 
 namespace kyr_test {
+
+// Makes the directories Tree/s0 .. Tree/s(Subdirs-1) (Tree exists), each holding the empty
+// files Prefix + "0" .. Prefix + (Files-1): the tree a LinkSwapper works on.
+inline void MakeSwapTree(const std::string& Tree, int Subdirs, int Files,
+                         const std::string& Prefix = "f") {
+  for (int S = 0; S < Subdirs; ++S) {
+    const std::string Dir = Tree + "/s" + std::to_string(S);
+    mkdir(Dir.c_str(), 0755);
+    for (int F = 0; F < Files; ++F) std::ofstream(Dir + "/" + Prefix + std::to_string(F));
+  }
+}
 
 class LinkSwapper {
  public:
