@@ -17,7 +17,9 @@ using kyr_test::ToolCase;
 TEST(KyrTool, ExitCodesAndStreamsFollowGrep) {
   TempDir D;
   D.Write("log.txt", "boot ok\nuser bob failed\r\nlate\rdone\n");
+  D.Write("emoji.txt", "\xF0\x9F\x98\x80x\n");  // U+1F600, two UTF-16 code units
   const ToolCase Cases[] = {
+      {"grep x emoji.txt", 0, "emoji.txt:1:3-3: \xF0\x9F\x98\x80x\n", ""},
       {"grep 'user.*failed' log.txt", 0, "log.txt:2:1-15: user bob failed\n", ""},
       {"grep done log.txt", 0, "log.txt:4:1-4: done\n", ""},  // CR LF and a lone CR end lines
       {"grep done < log.txt", 0, "(standard input):4:1-4: done\n", ""},

@@ -307,8 +307,10 @@ const char* const PatternHelp =
      {"grep [-i] [--encoding E] PATTERN [FILE...]",
       "print the lines that match PATTERN (TGrep syntax) as FILE:LINE:START-END[,...]: TEXT",
       RunGrep,
-      std::string("Reads standard input when no FILE (or -) is given. START-END are the first and\n"
-                  "last character position of each match, counted from 1.\n\n"
+      std::string("Reads standard input when no FILE (or -) is given. A line ends at CR LF, at LF\n"
+                  "or at a lone CR. START-END are the first and last character position of each\n"
+                  "match, counted from 1 in UTF-16 code units: a character outside the Basic\n"
+                  "Multilingual Plane (most emoji) counts two.\n\n"
                   "options:\n"
                   "  -i            ignore case (ASCII letters)\n"
                   "  --encoding E  the input's encoding, utf-8 or cp1252 (Windows-1252); by\n"
