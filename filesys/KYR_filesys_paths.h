@@ -22,14 +22,17 @@ using KYR_runtime::String;
 
 // The name without its extension: the first dot of the file-name part and what follows
 // it are removed, at most 255 characters in all (a longer rest keeps its excess). Dots in
-// the directory part stay: C:\old.dir\file.tar.gz gives C:\old.dir\file.
+// the directory part stay: C:\old.dir\file.tar.gz gives C:\old.dir\file. Leading dots of
+// the file-name part begin no extension, as they mark a hidden name on Linux (or are "."
+// and ".."): .bashrc and dir/.bashrc stay as they are, .config.ini gives .config.
 [[nodiscard]] String StripExtension(const String& FileName);
 // The file-name part: everything after the last separator or drive colon.
 [[nodiscard]] String StripPath(const String& FileName);
 // The parent directory with its trailing separator ("\" or "/"): C:\dir\sub\ and
 // C:\dir\sub give C:\dir\; C:\ and a name without separator give "".
 [[nodiscard]] String ParentDir(const String& Path);
-// True for a drive root such as C:\ (blanks around it allowed); C: and C:\x are not.
+// True for a drive root such as C:\ and for "/", the root of the file system that C:
+// stands for (blanks around them allowed); C:, C:\x and /usr are not.
 [[nodiscard]] bool IsRootDir(const String& Path);
 // The 0-based drive number of a path beginning with a letter and ":" (C:\x gives 2); 0
 // when the character before the colon is no letter; -1 without a colon at position 2.
@@ -92,7 +95,10 @@ void SetAllFilenameCase(const String& FileMask, bool Upper);
 // stored. Empty when nothing matches.
 [[nodiscard]] String FileDetect(const String& FileMask);
 // The size of the file (after links) as the low 32 bits taken as signed: a file of 2^31
-// bytes gives -2147483648. 0 for a directory, -1 when there is no such entry.
+// bytes gives -2147483648. 0 for a directory, -1 when there is no such entry. A name
+// holding "*" or "?" is a mask: the size of its first match in listing order (hidden
+// entries and directories included), or of the entry bearing the mask as its very name
+// when there is one; a plain name must match as stored.
 [[nodiscard]] int32_t GetFileSize(const String& FileName);
 
 }  // namespace KYR_filesys

@@ -10,7 +10,9 @@
 //   filter      display name and mask in turn, separated by "|", at most 50 types (the
 //               rest is ignored): filter="Text files|*.txt|All files|*.*"
 //   ext         the extension forced onto the chosen name, without its dot: it replaces
-//               the name's last extension (v1.2 notes.dat gives v1.2 notes.txt)
+//               the name's last extension (v1.2 notes.dat gives v1.2 notes.txt); leading
+//               dots begin none, so a hidden name keeps its name (.bashrc gives
+//               .bashrc.txt, .config.ini gives .config.txt)
 //   caption     the dialog's title
 //   initialdir  the folder shown first, unless FileName has a folder in front
 // An application may add attributes of its own and read them with ExtractParamAs...
@@ -68,7 +70,8 @@ class TFileSaveDialog : public TObject {
   virtual void SetTitle(const String& Title) = 0;
   // The folder shown first.
   virtual void SetDefaultFolder(const String& Folder) = 0;
-  // The selected file type, 1-based; while shown, the one the user picked last.
+  // The selected file type, 1-based; while shown and after Execute, the one the user
+  // picked last, also when the dialog was cancelled.
   [[nodiscard]] virtual int32_t FileTypeIndex() const = 0;
   virtual void SetFileTypeIndex(int32_t Index) = 0;
   // The file name proposed, and after Execute the one chosen (with its folder).
@@ -125,7 +128,8 @@ class TUnivSaveDialog : public TComponent {
   // The selected file name; also the proposal the next Execute shows.
   [[nodiscard]] const String& FileName() const { return FFileName; }
   void SetFileName(const String& Value) { FFileName = Value; }
-  // The 1-based index of the selected file type.
+  // The 1-based index of the selected file type: after Execute with the standard dialog,
+  // the type the user picked, also when they cancelled (unless the dialog failed).
   [[nodiscard]] int32_t FilterIndex() const { return FFilterIndex; }
   void SetFilterIndex(int32_t Value) { FFilterIndex = Value; }
   // A directory prefix that is forbidden (compared as text, case ignored); empty: none.
@@ -156,7 +160,8 @@ class TUnivSaveDialog : public TComponent {
   [[nodiscard]] bool IsForbiddenDir(const String& Path) const;
   // The standard dialog's type-change handler (Sender: the dialog being shown): gives the
   // name in the file-name box (or, when that is empty, the dialog's FileName, folder
-  // dropped) the extension of the newly selected type.
+  // dropped) the extension of the newly selected type, in place of its last extension
+  // (leading dots begin none: .bashrc gives .bashrc.dat).
   // Masks whose extension holds a wildcard ("*.*") or is empty leave the name alone.
   void SaveDiagTypeChange(TObject* Sender);
 

@@ -40,9 +40,12 @@ void BuildDriveList(TStringList& List);
 // Names and values are decoded from their native bytes without loss.
 [[nodiscard]] String GetEnviroVar(const String& Name);
 
-// The directory of the system's shared libraries, "/usr/lib": the counterpart of the
-// Windows system directory, where programs look for system libraries. It lies in the
-// directory of GetWindowsDir, as the system directory does on Windows. No trailing "/".
+// The directory of the system's shared libraries: the counterpart of the Windows system
+// directory, where programs look for system libraries. On Linux it is the directory the
+// C library was loaded from, links resolved: the multiarch directory on Debian
+// (/usr/lib/x86_64-linux-gnu on x86-64), /usr/lib64 or /usr/lib on other systems; "/usr/lib"
+// when it cannot be told. On systems with a merged /usr it lies in the directory of
+// GetWindowsDir, as the system directory does on Windows. No trailing "/".
 [[nodiscard]] String GetSystemDir();
 
 // The directory for temporary files: $TMPDIR when it is set and not empty, else "/tmp",

@@ -43,7 +43,10 @@ bool IsDOS83Char(Char C) {
 String StripExtension(const String& FileName) {
   const String Dir = ExtractFilePath(FileName);
   String Name = ExtractFileName(FileName);
-  const size_t Dot = Name.find(u'.');
+  // Leading dots make a name hidden (.bashrc) or are the entries "." and "..": they begin
+  // no extension.
+  const size_t Start = Name.find_first_not_of(u'.');
+  const size_t Dot = Start == String::npos ? String::npos : Name.find(u'.', Start);
   // At most 255 characters go, as the original's Delete(Name, Dot, 255).
   if (Dot != String::npos) Name.erase(Dot, 255);
   return Dir + Name;
@@ -62,6 +65,8 @@ String ParentDir(const String& Path) {
 
 bool IsRootDir(const String& Path) {
   const String S = KYR_stringl::StripLTBlanks(Path);
+  // "/" is the root of the one file system, which drive C: stands for.
+  if (S == u"/") return true;
   return S.size() == 3 && S[1] == u':' && S[2] == u'\\';
 }
 

@@ -188,14 +188,20 @@ int32_t GetFileSize(const String& FileName) {
   const String Full = ExpandFileName(FileName);
   const String Name = ExtractFileName(Full);
   if (Name.empty()) return -1;
-  // The search matches masks without regard to case; the name must match as stored.
+  // The search matches without regard to case. A name without wildcards must match as
+  // stored; a mask answers its first match, unless an entry bears the mask as its very
+  // name ("*" and "?" may stand in Linux names).
+  const bool IsMask = Name.find_first_of(u"*?") != String::npos;
   TSearchRec F;
   int32_t Size = -1;
+  bool Found = false;
   for (int32_t Rc = FindFirst(Full, faAnyFile, F); Rc == 0; Rc = FindNext(F)) {
-    if (F.Name != Name) continue;
+    const bool Exact = F.Name == Name;
+    if (!Exact && (!IsMask || Found)) continue;
     // The search gives a size to regular files only; anything else is 0.
     Size = static_cast<int32_t>(static_cast<uint32_t>(F.Size));
-    break;
+    Found = true;
+    if (Exact) break;
   }
   FindClose(F);
   return Size;

@@ -33,11 +33,20 @@ String MaskExtension(const String& Mask) {
   return Ext;
 }
 
-// Name with its last extension replaced by Ext (dots in the folder part stay); an empty
-// name stays empty.
+// Name with its last extension replaced by Ext (with its dot); dots in the folder part
+// stay. Leading dots of the file name begin no extension: a hidden name such as .bashrc
+// has none and gets Ext appended, while .config.ini has .ini.
+String ReplaceExtension(const String& Name, const String& Ext) {
+  const String Base = ExtractFileName(Name);
+  const size_t Start = Base.find_first_not_of(u'.');
+  if (Start == String::npos || Base.find(u'.', Start) == String::npos) return Name + Ext;
+  return ChangeFileExt(Name, Ext);
+}
+
+// Name with the extension Ext (without its dot) forced onto it; an empty name stays empty.
 String ForceExtension(const String& Name, const String& Ext) {
   if (Name.empty() || ExtractFileName(Name).empty()) return Name;
-  return ChangeFileExt(Name, u"." + Ext);
+  return ReplaceExtension(Name, u"." + Ext);
 }
 
 }  // namespace
@@ -139,7 +148,7 @@ void TUnivSaveDialog::SaveDiagTypeChange(TObject*) {
   if (Name.empty()) Name = SDiag->FileName();
   Name = ExtractFileName(Name);
   if (Name.empty()) return;
-  SDiag->SetNameBoxText(ChangeFileExt(Name, Ext));
+  SDiag->SetNameBoxText(ReplaceExtension(Name, Ext));
 }
 
 String TUnivSaveDialog::ExtractParamAsString(const String& ParName) const {

@@ -61,7 +61,10 @@ String GetEnviroVar(const String& Name) {
 }
 
 String GetSystemDir() {
-  return u"/usr/lib";
+  // Where the C library came from is where the system's shared libraries live: the
+  // multiarch directory on Debian, /usr/lib64 or /usr/lib elsewhere.
+  const std::string Dir = sys::SharedLibraryDir();
+  return Dir.empty() ? String(u"/usr/lib") : NativeToString(Dir);
 }
 
 String GetTempDir() {

@@ -85,12 +85,9 @@ bool TPluginSaveDialog::Execute() {
                                      this,
                                      &TypeChanged,
                                      &Closed};
-  const int32_t GivenIndex = FTypeIndex;
   FErrorCode = Run(&Request);
   FNameBox = nullptr;
   if (FHandlerError) std::rethrow_exception(std::exchange(FHandlerError, nullptr));
-  // A cancelled dialog keeps the name and type it was given.
-  if (!FConfirmed) FTypeIndex = GivenIndex;
   return FConfirmed;
 }
 
@@ -115,9 +112,10 @@ void TPluginSaveDialog::Closed(void* Context, int32_t Confirmed, const char* Fil
                                int32_t TypeIndex) {
   auto* Self = static_cast<TPluginSaveDialog*>(Context);
   Self->FConfirmed = Confirmed != 0;
-  if (!Self->FConfirmed) return;
-  Self->FFileName = NativeToString(FileName ? FileName : "");
+  // The type the user picked last counts also when the dialog is cancelled; a cancelled
+  // dialog keeps the name it was given.
   Self->FTypeIndex = TypeIndex;
+  if (Self->FConfirmed) Self->FFileName = NativeToString(FileName ? FileName : "");
 }
 
 }  // namespace

@@ -441,6 +441,10 @@ void DropPages(const void* Begin, size_t Bytes);
 // (available blocks times fragment size, statvfs): >= 0, or -errno. The fault plan's
 // Stat operation acts on this call.
 [[nodiscard]] int64_t FreeBytes(const std::string& Path);
+// The directory the C library was loaded from, links resolved: where this system keeps
+// its shared libraries (/usr/lib/x86_64-linux-gnu on Debian for x86-64). Empty when it
+// cannot be told.
+[[nodiscard]] std::string SharedLibraryDir();
 // The number of processors online (at least 1).
 [[nodiscard]] int32_t ProcessorCount();
 // The monotonic clock, in nanoseconds since an arbitrary start; never goes back.

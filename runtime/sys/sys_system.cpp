@@ -1,7 +1,9 @@
-// The system layer's information calls: environment, free space, processors, the
-// monotonic clock and the scheduling of the calling thread.
+// The system layer's information calls: environment, free space, the directory of the
+// shared libraries, processors, the monotonic clock and the scheduling of the calling
+// thread.
 #include "sys.h"
 
+#include <link.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <string_view>
 
 #include "sys_faults.h"
 
@@ -52,6 +55,27 @@ int64_t FreeBytes(const std::string& Path) {
   const uint64_t Size = Info.f_frsize != 0 ? Info.f_frsize : Info.f_bsize;
   if (Size != 0 && Blocks > Max / Size) return static_cast<int64_t>(Max);
   return static_cast<int64_t>(Blocks * Size);
+}
+
+// --- Shared libraries ----------------------------------------------------------------------
+
+std::string SharedLibraryDir() {
+  std::string Loaded;
+  // The loader's list of loaded objects names the C library with the path it came from.
+  ::dl_iterate_phdr(
+      [](dl_phdr_info* Info, size_t, void* Data) {
+        const std::string_view Path = Info->dlpi_name != nullptr ? Info->dlpi_name : "";
+        const size_t Slash = Path.rfind('/');
+        if (Slash == std::string_view::npos || !Path.substr(Slash + 1).starts_with("libc.so"))
+          return 0;
+        *static_cast<std::string*>(Data) = Path.substr(0, Slash);
+        return 1;
+      },
+      &Loaded);
+  // /lib is a link to /usr/lib on merged systems: name the directory itself.
+  std::string Resolved;
+  if (Loaded.empty() || RealPath(Loaded, Resolved) != 0) return Loaded;
+  return Resolved;
 }
 
 // --- Processors and time -----------------------------------------------------------------

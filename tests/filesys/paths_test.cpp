@@ -64,7 +64,16 @@ TEST(PathText, RewritingFunctions) {
   } Cases[] = {
       {"StripExtension", "C:\\old.dir\\file.tar.gz", "C:\\old.dir\\file"},
       {"StripExtension", "C:\\a.b\\name", "C:\\a.b\\name"},
-      {"StripExtension", ".profile", ""},
+      // Leading dots mark a hidden name (or are "." and ".."), not an extension.
+      {"StripExtension", ".profile", ".profile"},
+      {"StripExtension", "dir/.bashrc", "dir/.bashrc"},
+      {"StripExtension", "/home/u.x/.bashrc", "/home/u.x/.bashrc"},
+      {"StripExtension", "C:\\u\\.profile", "C:\\u\\.profile"},
+      {"StripExtension", ".config.ini", ".config"},
+      {"StripExtension", "dir/.tar.gz.old", "dir/.tar"},
+      {"StripExtension", "..", ".."},
+      {"StripExtension", "a/.", "a/."},
+      {"StripExtension", "name.", "name"},
       {"StripExtension", "/usr/x.d/lib.so.6", "/usr/x.d/lib"},
       {"StripExtension", "C:name.txt", "C:name"},
       {"StripPath", "C:\\dir\\file.txt", "file.txt"},
@@ -103,6 +112,12 @@ TEST(PathText, RootsAndDrives) {
   EXPECT_FALSE(IsRootDir(u"C:\\x"));
   EXPECT_FALSE(IsRootDir(u"C:/"));
   EXPECT_FALSE(IsRootDir(u""));
+  // The root of the file system, which C: stands for.
+  EXPECT_TRUE(IsRootDir(u"/"));
+  EXPECT_TRUE(IsRootDir(u" / "));
+  EXPECT_FALSE(IsRootDir(u"/usr"));
+  EXPECT_FALSE(IsRootDir(u"/usr/"));
+  EXPECT_FALSE(IsRootDir(u"\\"));
   struct Case {
     const char16_t* Path;
     int32_t Drive;
@@ -426,9 +441,30 @@ TEST(GetFileSize, LowThirtyTwoBitsOfTheSize) {
   EXPECT_EQ(GetFileSize(S(T.File("dir"))), 0);
   EXPECT_EQ(GetFileSize(S(T.File("missing"))), -1);
   EXPECT_EQ(GetFileSize(S(T.File("SMALL"))), -1);  // names are compared as stored
-  EXPECT_EQ(GetFileSize(S(T.File("sm*"))), -1);    // and a name is no mask
   EXPECT_EQ(GetFileSize(u""), -1);
   EXPECT_EQ(GetFileSize(S(T.Path() + "/")), -1);
+}
+
+TEST(GetFileSize, AMaskAnswersItsFirstMatch) {
+  TempDir T;
+  T.MakeDir("sub");
+  T.Write("sub/small", "12345");
+  T.Write("sub/.hidden", "123");
+  T.MakeDir("sub/dir");
+  T.Write("sub/a*b", "1234567");  // a Linux name may hold a wildcard
+  T.Write("sub/axb", "12");
+  const struct {
+    const char* Mask;
+    int32_t Size;
+  } Cases[] = {
+      {"sm*", 5},    {"SM?LL", 5},  // masks match without regard to case
+      {"*all", 5},   {".h*", 3},    // hidden entries are searched too
+      {"d?r", 0},                   // a directory has size 0
+      {"a*b", 7},                   // an entry named as the mask wins over axb
+      {"*.txt", -1}, {"z*", -1},   {"../sub/sm*", 5},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(GetFileSize(S(T.File("sub/") + C.Mask)), C.Size) << C.Mask;
+  EXPECT_EQ(GetFileSize(S(T.File("none/*"))), -1);  // no such directory
 }
 
 // --- Awkward names ------------------------------------------------------------------------------

@@ -145,6 +145,12 @@ const TRun kRuns[] = {
    false, "draft.txt", 1},
   {"cancel without a name gives no bare extension", true, {{false, u""}}, "", {}, {}, false,
    false, "", 1},
+  {"a hidden name has no extension", true, {{true, u".bashrc"}}, "", {}, {}, false,
+   true, ".bashrc.txt", 1},
+  {"a hidden name in a folder has none either", true, {{true, u"sub/.bashrc"}}, "", {}, {},
+   false, true, "sub/.bashrc.txt", 1},
+  {"a hidden name with an extension", true, {{true, u".config.ini"}}, "", {}, {}, false,
+   true, ".config.txt", 1},
   {"existing: no asks again, yes accepts", true, {{true, u"exists.dat"}, {true, u"exists.txt"}},
    "", {}, {mrNo, mrYes}, false,
    true, "exists.txt", 2},
@@ -264,6 +270,41 @@ TEST(SaveDialog, StandardDialogIsSetUpFromParametersAndLastChoice) {
   EXPECT_TRUE(Script.Shown[1].Types.empty());
   EXPECT_EQ(Script.Shown[1].FileName, u"/srv/out/new.txt");
   EXPECT_EQ(Script.Shown[1].Index, 1);
+}
+
+TEST(SaveDialog, FilterIndexIsTheTypePickedAlsoWhenCancelled) {
+  const struct {
+    const char* What;
+    int32_t Given;
+    int32_t Picked;  // with the type box while shown; 0: none
+    TPass Pass;      // Index: the type the dialog reports when it closes; 0: unchanged
+    bool Result;
+    int32_t FilterIndex;
+  } Cases[] = {
+      {"cancel after picking a type", 1, 2, {false, u"/tmp/a.txt"}, false, 2},
+      {"cancel with another type reported", 1, 0, {false, u"/tmp/a.txt", 2}, false, 2},
+      {"cancel without picking", 2, 0, {false, u"/tmp/a.txt"}, false, 2},
+      {"confirm after picking a type", 2, 1, {true, u"/nonexistent/dir/a.dat"}, true, 1},
+      {"a failed dialog changes nothing", 1, 2, {false, u"/tmp/a.txt", 2, 0x3002}, false, 1},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TUnivSaveDialog D;
+    D.SetParameters(kParams);
+    D.SetFilterIndex(C.Given);
+    TScript Script;
+    Script.Passes = {C.Pass};
+    if (C.Picked != 0)
+      Script.WhileShown = [&](TFileSaveDialog& Dialog) {
+        static_cast<TScriptedDialog&>(Dialog).PickType(C.Picked);
+      };
+    UseScript(D, Script);
+    if (C.Pass.Error != 0)
+      EXPECT_THROW((void)D.Execute(), EKYRFileSysError);
+    else
+      EXPECT_EQ(D.Execute(), C.Result);
+    EXPECT_EQ(D.FilterIndex(), C.FilterIndex);
+  }
 }
 
 TEST(SaveDialog, HugeFilterGivesFiftyTypesWithTheirOwnMasks) {
@@ -473,7 +514,9 @@ TEST(SaveDialog, TypeChangeGivesTheNameBoxTheTypesExtension) {
   } Cases[] = {
       {u"*.dat", u"report.txt", u"report.dat"},
       {u"*.dat", u"v1.2 report.txt", u"v1.2 report.dat"},
-      {u"*.dat", u"", u"old.dat"},  // empty box: the dialog's FileName, folder dropped
+      {u"*.dat", u"", u"old.dat"},             // empty box: the dialog's FileName, folder dropped
+      {u"*.dat", u".bashrc", u".bashrc.dat"},  // a hidden name has no extension
+      {u"*.dat", u".config.ini", u".config.dat"},
       {u"*.htm;*.html", u"page.txt", u"page.htm"},
       {u"*.*", u"report.txt", u"report.txt"},
       {u"*", u"report.txt", u"report.txt"},

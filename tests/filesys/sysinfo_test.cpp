@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -142,8 +144,34 @@ TEST(Directories, SystemDirectoriesExistWithoutTrailingDelimiter) {
     EXPECT_TRUE(KYR_runtime::DirectoryExists(Dir));
     EXPECT_NE(Dir.back(), u'/');
   }
-  // The system directory lies in the Windows directory, as on Windows.
+  // The system directory lies in the Windows directory, as on Windows (with a merged /usr).
   EXPECT_EQ(GetSystemDir().rfind(GetWindowsDir() + u"/", 0), 0u);
+}
+
+// The directory of the C library mapped into this process, read from /proc/self/maps,
+// links resolved.
+std::string MappedLibcDir() {
+  std::ifstream Maps("/proc/self/maps");
+  for (std::string Line; std::getline(Maps, Line);) {
+    const size_t Path = Line.find('/');
+    if (Path == std::string::npos) continue;
+    const std::filesystem::path File(Line.substr(Path));
+    if (File.filename().string().starts_with("libc.so"))
+      return std::filesystem::canonical(File.parent_path()).string();
+  }
+  return {};
+}
+
+TEST(Directories, SystemDirIsWhereTheCLibraryLives) {
+  const std::string Expected = MappedLibcDir();
+  ASSERT_FALSE(Expected.empty());
+  EXPECT_EQ(KYR_runtime::StringToUtf8(GetSystemDir()), Expected);
+#if defined(__x86_64__) && defined(__linux__) && defined(__GLIBC__)
+  // Debian keeps its libraries in the multiarch directory.
+  if (std::filesystem::exists("/etc/debian_version")) {
+    EXPECT_EQ(GetSystemDir(), u"/usr/lib/x86_64-linux-gnu");
+  }
+#endif
 }
 
 // --- Associations -------------------------------------------------------------------------
