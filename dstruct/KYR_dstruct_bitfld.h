@@ -66,6 +66,11 @@ class TBitFld : public TComponent {
   // From another TBitFld: size and storage, as Clone. Otherwise the runtime's default
   // (EConvertError when nobody can copy).
   void Assign(TPersistent* Source) override;
+  // When this object is an instance of Dest's class (the same class, or Dest's class is
+  // an ancestor of this object's), Dest->Assign(this) copies; a destination of a derived
+  // or an unrelated class raises EConvertError. When Dest's Assign cannot copy and asks
+  // this object again (a plain TComponent destination, whose default Assign calls back
+  // AssignTo), the second call raises EConvertError instead of recursing.
   void AssignTo(TPersistent* Dest) override;
 
  protected:
@@ -85,6 +90,7 @@ class TBitFld : public TComponent {
 
   int32_t FSize = 1000;
   std::vector<uint8_t> FBitArray;
+  bool FAssigningTo = false;  // AssignTo is waiting for Dest->Assign
 };
 
 }  // namespace KYR_dstruct

@@ -62,6 +62,11 @@ class TByteMatrix : public TComponent, public KYR_kyrbase::TChangeNotifier<TByte
   // From another TByteMatrix: dimensions, bytes and the OnChange handler itself; no
   // notification. Otherwise the runtime's default (EConvertError when nobody can copy).
   void Assign(TPersistent* Source) override;
+  // When this object is an instance of Dest's class (the same class, or Dest's class is
+  // an ancestor of this object's), Dest->Assign(this) copies; a destination of a derived
+  // or an unrelated class raises EConvertError. When Dest's Assign cannot copy and asks
+  // this object again (a plain TComponent destination, whose default Assign calls back
+  // AssignTo), the second call raises EConvertError instead of recursing.
   void AssignTo(TPersistent* Dest) override;
 
  private:
@@ -77,6 +82,7 @@ class TByteMatrix : public TComponent, public KYR_kyrbase::TChangeNotifier<TByte
   int32_t FNrCols = 1;
   int32_t FNrRows = 1;
   std::vector<uint8_t> FByteMat;
+  bool FAssigningTo = false;  // AssignTo is waiting for Dest->Assign
 };
 
 }  // namespace KYR_dstruct

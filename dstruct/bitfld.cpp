@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "internal/assign_to.h"
 #include "internal/dstruct_logicop.h"
 
 namespace KYR_dstruct {
@@ -206,7 +207,7 @@ void TBitFld::Assign(TPersistent* Source) {
 }
 
 void TBitFld::AssignTo(TPersistent* Dest) {
-  if (!KYR_kyrbase::AssignToKindOf(this, Dest)) TPersistent::AssignTo(Dest);
+  detail::AssignToInstanceOf(this, Dest, FAssigningTo);
 }
 
 }  // namespace KYR_dstruct

@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "internal/assign_to.h"
 #include "internal/dstruct_logicop.h"
 
 namespace KYR_dstruct {
@@ -132,7 +133,7 @@ void TByteMatrix::Assign(TPersistent* Source) {
 }
 
 void TByteMatrix::AssignTo(TPersistent* Dest) {
-  if (!KYR_kyrbase::AssignToKindOf(this, Dest)) TPersistent::AssignTo(Dest);
+  detail::AssignToInstanceOf(this, Dest, FAssigningTo);
 }
 
 }  // namespace KYR_dstruct

@@ -1,9 +1,10 @@
 // libFuzzer target for THtmlProducer's conversion: arbitrary templates (read from a
-// stream, each byte a character) are converted with a handler that echoes the name and
-// parameters of each tag, and compared with a model that follows the tag rules one
-// character at a time. Checks that a template converts to itself without a handler, that
-// the handler sees names and parameters of the documented form, and that the other text
-// routines of the module (body as text, entities) hold their promises on the same text.
+// stream, each byte a Windows-1252 character) are converted with a handler that echoes
+// the name and parameters of each tag, and compared with a model that follows the tag
+// rules one character at a time. Checks that a template converts to itself without a
+// handler and gives its bytes back as a stream, that the handler sees names and
+// parameters of the documented form, and that the other text routines of the module
+// (body as text, entities) hold their promises on the same text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,7 +12,6 @@
 
 #include "KYR_htmlsupport.h"
 #include "fuzz_support.h"
-#include "tests/support/Latin1.h"
 
 using namespace KYR_runtime;
 using namespace KYR_htmlsupport;
@@ -62,9 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   THtmlProducer P;
   P.ReadTemplateFromStream(*Stream);
   const String Template = P.Template();
-  Check(Template == kyr_test::Latin1(Bytes));
+  Check(Template == AnsiToString(Bytes));
 
   Check(P.Convert() == Template);
+  Check(P.ConvertedHTMLAsStream().Bytes() == Bytes);  // every byte comes back
   P.SetOnHTMLTag([](TObject*, const String& Name, const String& Params, String& Replacement) {
     Check(Replacement.size() >= 2 && Replacement.compare(0, 2, u"<#") == 0);
     for (Char C : Name) Check(C != u' ' && !(C >= u'A' && C <= u'Z'));

@@ -54,8 +54,10 @@ class THtmlProducer : public TComponent {
   // cannot be opened or read; the template is then left as it was. An I/O error code the
   // caller left pending is set aside and is pending again afterwards.
   void ReadTemplateFromFile(const String& FName);
-  // Takes the whole content of InStream, from position 0, as the template, each byte the
-  // character with its code (0 to 255). The stream is left at its end.
+  // Takes the whole content of InStream, from position 0, as the template, each byte one
+  // character decoded as Windows-1252 like a template file (the five bytes the code page
+  // leaves undefined keep their code), so that ConvertedHTMLAsStream and
+  // WriteConvertedHTMLToFile give the bytes back. The stream is left at its end.
   void ReadTemplateFromStream(TStream& InStream);
 
   // Replaces every special tag of the template by what OnHTMLTag supplies (without a

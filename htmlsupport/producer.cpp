@@ -84,7 +84,11 @@ void THtmlProducer::ReadTemplateFromFile(const String& FName) {
 
 void THtmlProducer::ReadTemplateFromStream(TStream& InStream) {
   InStream.SetPosition(0);
-  FTemplate = KYR_streams::StreamAsString(InStream);
+  // One character per byte, decoded as Windows-1252 like a template file, so that
+  // ConvertedHTMLAsStream gives the same bytes back.
+  String Text = KYR_streams::StreamAsString(InStream);
+  for (Char& C : Text) C = AnsiCharToChar(static_cast<uint8_t>(C));
+  FTemplate = std::move(Text);
 }
 
 String THtmlProducer::Convert() {

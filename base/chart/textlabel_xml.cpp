@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "KYR_streams_textnum.h"
 #include "KYR_stringl_utils.h"
 #include "internal/xmlattrib.h"
 
@@ -201,11 +200,10 @@ void TCustomTextLabel::WriteToOpenXMLFile(TextFile& F, bool XmlDeclaration, cons
 
 void TCustomTextLabel::ApplyElement(int32_t Keyword, const String& A, const String& Content) {
   using detail::AttribValue;
+  using detail::ScanFloatText;
   using detail::ScanHexText;
   using detail::ScanIntText;
-  auto Float = [&](const char16_t* Name) {
-    return KYR_streams::ScanFPText(AttribValue(A, Name), true, dsBoth);
-  };
+  auto Float = [&](const char16_t* Name) { return ScanFloatText(AttribValue(A, Name)); };
   auto Int = [&](const char16_t* Name) { return ScanIntText(AttribValue(A, Name)); };
   auto Hex = [&](const char16_t* Name) {
     return static_cast<TColor>(ScanHexText(AttribValue(A, Name)));

@@ -1,6 +1,9 @@
 // Attribute lookup and value scanners of the text-label reader.
 #include "internal/xmlattrib.h"
 
+#include <limits>
+
+#include "KYR_streams_textnum.h"
 #include "KYR_stringl_utils.h"
 
 namespace KYR_kyrbase::detail {
@@ -98,6 +101,14 @@ uint32_t ScanHexText(const String& S) {
     Value = Value * 16u + D;
   }
   return Value;
+}
+
+double ScanFloatText(const String& S) {
+  constexpr double Infinity = std::numeric_limits<double>::infinity();
+  if (S == u"+Inf") return Infinity;
+  if (S == u"-Inf") return -Infinity;
+  if (S == u"Nan") return std::numeric_limits<double>::quiet_NaN();
+  return KYR_streams::ScanFPText(S, true, dsBoth);
 }
 
 }  // namespace KYR_kyrbase::detail

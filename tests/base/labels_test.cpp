@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Expect.h"
@@ -168,6 +171,64 @@ TEST(TextLabelXml, PositionsKeepFourSignificantDigits) {
 std::string Element(const std::string& Body, const std::string& Id = "x") {
   return "<custtextlbl sig=\"Kyrbundle\" vers=\"1.0\" id=\"" + Id + "\">\r\n" + Body +
          "</custtextlbl>\r\n";
+}
+
+// Infinite and NaN positions are written as the runtime writes them ("+Inf", "-Inf",
+// "Nan", right-aligned in the 12-character field) and read back as the same values.
+TEST(TextLabelXml, NonFinitePositionsSurviveWriteAndRead) {
+  TempDir Dir;
+  const double Inf = std::numeric_limits<double>::infinity();
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double X, Y;
+    const char* Line;
+  } Cases[] = {
+      {Inf, -Inf, "<posxy x=        +Inf y=        -Inf />"},
+      {NaN, 2.5, "<posxy x=         Nan y= 2.500E+0000 />"},
+      {-NaN, -Inf, "<posxy x=         Nan y=        -Inf />"},
+  };
+  for (const Case& C : Cases) {
+    TCustomTextLabel L, R;
+    L.SetTxtLblPosX(C.X);
+    L.SetTxtLblPosY(C.Y);
+    const std::string Text = WriteLabel(Dir, L, false, u"n", 2);
+    EXPECT_NE(Text.find(C.Line), std::string::npos) << Text;
+    ASSERT_TRUE(ReadLabel(Dir.File("l.xml"), R, u"n"));
+    for (auto [Got, Want] : {std::pair{R.PosX(), C.X}, std::pair{R.PosY(), C.Y}}) {
+      if (std::isnan(Want))
+        EXPECT_TRUE(std::isnan(Got)) << C.Line;
+      else
+        EXPECT_EQ(Got, Want) << C.Line;
+    }
+  }
+}
+
+// Only the writer's exact texts are special; every other spelling reads as before.
+TEST(TextLabelXml, OnlyTheWrittenNonFiniteTextsAreRecognised) {
+  TempDir Dir;
+  const double Inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* Value;
+    double Expected;  // NaN expected where this is NaN
+  } Cases[] = {
+      {"+Inf", Inf},       {"-Inf", -Inf},
+      {"\"+Inf\"", Inf},   {"Nan", std::nan("")},
+      {"Inf", 0},          {"inf", 0},
+      {"+INF", 0},         {"NaN", 0},
+      {"nan", 0},          {"+Infinity", 0},
+      {"-Inf0", 0},        {"1.5E+0003", 1500},
+      {"1E9999", 1.7e308}, {"-1E9999", -1.7e308},
+  };
+  for (const Case& C : Cases) {
+    Dir.Write("c.xml", Element(std::string("<posxy x=") + C.Value + " y=1 />"));
+    TCustomTextLabel L;
+    ASSERT_TRUE(ReadLabel(Dir.File("c.xml"), L, u"x")) << C.Value;
+    if (std::isnan(C.Expected))
+      EXPECT_TRUE(std::isnan(L.PosX())) << C.Value;
+    else
+      EXPECT_EQ(L.PosX(), C.Expected) << C.Value;
+    EXPECT_EQ(L.PosY(), 1.0) << C.Value;
+  }
 }
 
 TEST(TextLabelXml, ReaderFollowsTheFileAsWritten) {

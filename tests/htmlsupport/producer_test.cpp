@@ -205,12 +205,43 @@ TEST(HtmlProducer, ReadsTemplatesFromFilesAndStreams) {
   EXPECT_THROW(P.ReadTemplateFromFile(D.FileS("")), EInOutError);
   EXPECT_EQ(P.Template(), u"kept");
 
-  // From position 0 whatever the stream's position; each byte its own code.
-  auto S = TStringStream::FromBytes(std::string("a<#x>\x80\0b", 8));
+  // From position 0 whatever the stream's position; each byte decoded as Windows-1252.
+  auto S = TStringStream::FromBytes(std::string("a<#x>\x80\0b\x81\x9F", 10));
   S->SetPosition(5);
   P.ReadTemplateFromStream(*S);
-  EXPECT_EQ(P.Template(), Latin1(std::string("a<#x>\x80\0b", 8)));
-  EXPECT_EQ(S->Position(), 8);
+  EXPECT_EQ(P.Template(), String(u"a<#x>\u20AC") + u'\0' + u"b\u0081\u0178");
+  EXPECT_EQ(S->Position(), 10);
+}
+
+// Every byte value goes through a template stream and comes back from the converted
+// stream unchanged, and the file path reads the same template as the stream path.
+TEST(HtmlProducer, StreamTemplatesKeepEveryByte) {
+  std::string All;
+  for (int B = 0; B < 256; ++B) All += static_cast<char>(B);
+  All += "<#tag x>";  // a tag without a handler is copied too
+  THtmlProducer P;
+  auto In = TStringStream::FromBytes(All);
+  P.ReadTemplateFromStream(*In);
+  EXPECT_EQ(P.Template().size(), All.size());
+  (void)P.Convert();
+  EXPECT_EQ(P.ConvertedHTMLAsStream().Bytes(), All);
+
+  // The file path splits lines at CR and LF and ends each with CR LF: compare with a
+  // text of every other byte, ended by CR LF.
+  std::string Text;
+  for (int B = 0; B < 256; ++B)
+    if (B != '\r' && B != '\n') Text += static_cast<char>(B);
+  Text += "\r\n";
+  TempDir D;
+  D.Write("t.html", Text);
+  THtmlProducer FromFile, FromStream;
+  FromFile.ReadTemplateFromFile(D.FileS("t.html"));
+  auto TextIn = TStringStream::FromBytes(Text);
+  FromStream.ReadTemplateFromStream(*TextIn);
+  EXPECT_EQ(FromStream.Template(), FromFile.Template());
+  EXPECT_EQ(FromFile.Template()[0x80 - 2], u'\u20AC');  // CR and LF are left out
+  (void)FromFile.Convert();
+  EXPECT_EQ(FromFile.ConvertedHTMLAsStream().Bytes(), Text);
 }
 
 TEST(HtmlProducer, FileOperationsKeepAnErrorTheCallerLeftPending) {

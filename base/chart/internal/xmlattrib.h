@@ -21,5 +21,9 @@ using KYR_runtime::String;
 // Blanks skipped likewise, a "$" skipped only as the very first character, then
 // hexadecimal digits of either case up to the first other character; wraps modulo 2^32.
 [[nodiscard]] uint32_t ScanHexText(const String& S);
+// The floating-point scanner with exponents and both decimal separators; besides, the
+// exact texts the writer gives non-finite values, "+Inf", "-Inf" and "Nan", read back as
+// those values (the scanner alone would read them as 0).
+[[nodiscard]] double ScanFloatText(const String& S);
 
 }  // namespace KYR_kyrbase::detail
