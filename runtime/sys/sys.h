@@ -392,10 +392,11 @@ class TReplacement {
   [[nodiscard]] int StartStaged(const TFileStatus& St);
   [[nodiscard]] int CommitStaged(int Fd);
 
-  TOwnedFd FOwnedDir;  // the target's directory, when Begin opened it
-  int FDir = -1;       // the target's directory
-  std::string FName;   // the target's entry in it
-  std::string FTemp;   // the temporary file's entry, while there is one
+  TOwnedFd FOwnedDir;        // the target's directory, when Begin opened it
+  int FDir = -1;             // the target's directory
+  std::string FName;         // the target's entry in it
+  std::string FTemp;         // the temporary file's entry, while there is one
+  uint32_t FStagedMode = 0;  // the target's permission bits, when written in place
   TMode FMode = TMode::None;
 };
 

@@ -151,7 +151,8 @@ int TReplacement::StartStaged(const TFileStatus& St) {
   if (Fd < 0) return Fd;
   FMode = TMode::Staged;
   // The target's permission bits, so that a caller that changes them changes what the
-  // target gets at Commit.
+  // target gets at Commit; a target whose bits nobody changed keeps them.
+  FStagedMode = St.Mode;
   (void)FChmod(Fd, St.Mode);
   return Fd;
 }
@@ -204,7 +205,7 @@ int TReplacement::CommitStaged(int Fd) {
   if (Rc != 0) return Rc;
   // The target keeps its owner; its permission bits and time are what the caller gave the
   // new version (where the caller may set them).
-  (void)FChmod(Target, New.Mode);
+  if (New.Mode != FStagedMode) (void)FChmod(Target, New.Mode);
   (void)SetModTime(Target, New.MTime);
   return Fsync(Target);
 }
