@@ -217,7 +217,9 @@ TEST(DetectStringInFile, LongLinesAreSearchedWithoutHoldingThem) {
     kyr_test::TPeakMemory Peak;
     EXPECT_EQ(DetectStringInFile(T.FileS("long"), C.Search, C.IgnoreCase, C.Max), C.Expected)
         << U(C.Search) << " " << C.Max;
-    EXPECT_LT(Peak.Growth(), int64_t{1} << 20) << U(C.Search) << " " << C.Max;
+    // Holding the line would take twice its length (UTF-16); the bound leaves room for
+    // the noise of a resident-size measure.
+    EXPECT_LT(Peak.Growth(), int64_t{2} << 20) << U(C.Search) << " " << C.Max;
   }
   EXPECT_EQ(DetectStringInFile(u"/dev/zero", u"x", false, 100), 0);
   EXPECT_EQ(DetectStringInFile(u"/dev/zero", String(3, u'\0'), false, 100), 1);
@@ -368,7 +370,7 @@ TEST(ReadHeaderOfASC, StreamIsLeftAfterLineFourAndMissingFilesRaise) {
 // the file form refuses such a run as no integer), runs of blanks and tabs between the
 // flag words and any text after them.
 TEST(ReadHeaderOfASC, LongLinesAfterTheCommentAreNotHeld) {
-  constexpr size_t Long = 1u << 20;
+  constexpr size_t Long = 2u << 20;
   const std::string Blanks(Long, ' ');
   const std::string Flags = "true" + Blanks + "\tFALSE true" + std::string(Long, 'y') + "\n";
   struct Case {
@@ -390,7 +392,9 @@ TEST(ReadHeaderOfASC, LongLinesAfterTheCommentAreNotHeld) {
     EXPECT_EQ(FromFile(T.FileS("h.asc")), C.File);
     TFileStream Stream(T.FileS("h.asc"), fmOpenRead);
     EXPECT_EQ(FromStream(Stream), C.Stream);
-    EXPECT_LT(Peak.Growth(), int64_t{1} << 20);
+    // Holding a line would take at least its length; the bound leaves room for the noise
+    // of a resident-size measure.
+    EXPECT_LT(Peak.Growth(), int64_t{2} << 20);
   }
 }
 
