@@ -135,7 +135,9 @@ TEST(CpuId, AgreesWithTheKernel) {
   const std::string Name = Utf8(CPU_MarketName());
   EXPECT_FALSE(Name.empty());
   EXPECT_NE(Name, "unknown");
-  if (Info["flags"].find(" hypervisor") == std::string::npos) EXPECT_EQ(Name, Info["model name"]);
+  if (Info["flags"].find(" hypervisor") == std::string::npos) {
+    EXPECT_EQ(Name, Info["model name"]);
+  }
 
   // The kernel combines the fields the way the processor makers prescribe.
   int Family = CPU_Family();
