@@ -137,10 +137,9 @@ int Percent(const Args& Rest, String (*Code)(const String&), size_t Carry) {
       if (N > 0)
         for (size_t K = 1; K <= Carry && K <= Text.size(); ++K)
           if (Text[Text.size() - K] == u'%') Keep = K;
-      const String Held = Text.substr(Text.size() - Keep);
-      Text.resize(Text.size() - Keep);
-      Out.Append(ToBytes(Code(Text)));
-      Text = Held;
+      const size_t Ready = Text.size() - Keep;
+      Out.Append(ToBytes(Code(Text.substr(0, Ready))));
+      Text.erase(0, Ready);  // what is held back waits for the next piece
       if (N <= 0) break;
     }
   }
