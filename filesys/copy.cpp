@@ -111,7 +111,10 @@ class TBlockCopy {
   [[nodiscard]] int32_t Run() {
     for (;;) {
       int64_t RunLength = FRun;
-      const bool Hole = FSparse && PlanRun(RunLength);
+      bool Hole = false;
+      if (FSparse) {
+        if (const int Err = PlanRun(RunLength, Hole); Err != 0) return Failed(fcCannotRead, Err);
+      }
       sys::TTransfer In, Out;
       if (Hole) {
         SkipHole(RunLength, In, Out);
@@ -139,29 +142,30 @@ class TBlockCopy {
   [[nodiscard]] int Error() const { return FError; }
 
  private:
-  // For a sparse source: true when the next run is a hole (of RunLength bytes, whole
-  // blocks), false for data, with RunLength ending at the block that holds the next hole.
-  // Both leave the source's position where it was.
-  bool PlanRun(int64_t& RunLength) {
+  // For a sparse source: whether the next run is a hole (Hole, RunLength bytes, whole
+  // blocks) or data (RunLength ending at the block that holds the next hole). The source's
+  // position is where it was afterwards; 0, or the errno of a seek that could not put it
+  // back (the copy then fails: reading on from elsewhere would give a wrong copy).
+  int PlanRun(int64_t& RunLength, bool& Hole) {
+    Hole = false;
     const int64_t Pos = FBytesRead;
     int64_t Data = sys::Seek(FIn, Pos, sys::SeekData);
     if (Data == -ENXIO) Data = std::max(Pos, FSize);  // a hole up to the end
-    int64_t Hole = Data == Pos ? sys::Seek(FIn, Pos, sys::SeekHole) : Pos;
-    if (Data < 0 || Hole < 0 || sys::Seek(FIn, Pos, sys::SeekSet) != Pos) {
+    const int64_t NextHole = Data == Pos ? sys::Seek(FIn, Pos, sys::SeekHole) : Pos;
+    if (const int64_t Rc = sys::Seek(FIn, Pos, sys::SeekSet); Rc < 0) return static_cast<int>(-Rc);
+    if (Data < 0 || NextHole < 0) {
       FSparse = false;  // the file system cannot tell: copy every byte
-      return false;
+      return 0;
     }
     if (Data > Pos) {
       const int64_t Whole = std::min((Data - Pos) / BlockSize * BlockSize, MaxHoleRun);
-      if (Whole > 0) {
-        RunLength = Whole;
-        return true;
-      }
-      Hole = Pos;  // less than a block of hole: read with the data after it
+      Hole = Whole > 0;  // less than a block of hole is read with the data after it
+      if (Hole) RunLength = Whole;
+      return 0;
     }
-    if (Hole > Pos)
-      RunLength = std::min(FRun, (Hole - Pos + BlockSize - 1) / BlockSize * BlockSize);
-    return false;
+    if (NextHole > Pos)
+      RunLength = std::min(FRun, (NextHole - Pos + BlockSize - 1) / BlockSize * BlockSize);
+    return 0;
   }
 
   // Passes over a hole of Length bytes in both files: the destination keeps it as a hole.

@@ -885,6 +885,28 @@ TEST(CopyFileWhole, HolesOfSparseFilesStayHoles) {
   EXPECT_EQ(Seen.back(), std::make_pair(Size, Size));
 }
 
+// A seek that fails anywhere in a sparse copy (finding data, skipping a hole) never gives a
+// wrong copy: either the copy is whole and right, or it fails and the old file stays.
+TEST(CopyFileWhole, FailingSeeksInASparseCopyLoseNothing) {
+  TempDir T;
+  if (!WriteSparse(T, "src", 1 << 20, 512 << 10, Pattern(10000)))
+    GTEST_SKIP() << "the file system keeps no holes";
+  const std::string Source = T.Read("src");
+  for (int32_t Skip = 0; Skip < 12; ++Skip) {
+    SCOPED_TRACE(Skip);
+    T.Write("dst", "old");
+    int32_t Result = 0;
+    {
+      TFaultPlan Plan;
+      Plan.Fail(TSysOp::Seek, EIO, 1, Skip);
+      TFaultScope Scope(Plan);
+      Result = CopyFileWhole(T.FileS("src"), T.FileS("dst"), false, nullptr);
+    }
+    EXPECT_TRUE(T.Read("dst") == (Result == fcCopied ? Source : std::string("old"))) << Result;
+    EXPECT_EQ(T.Names(), (std::set<std::string>{"dst", "src"}));
+  }
+}
+
 // Files beyond 2 GiB: the 64-bit progress has the true counts; the 32-bit feedback stops
 // at 2^31 - 1 instead of wrapping. A sparse file keeps the test quick and small.
 TEST(CopyFileWhole, ProgressOfFilesBeyondTwoGigabytes) {
