@@ -8,7 +8,7 @@
 
 #include "Expect.h"
 #include "KYR_kyrbase_printer.h"
-#include "fontconfig_leaks.h"
+#include "FontconfigLeaks.h"
 
 using namespace KYR_kyrbase;
 

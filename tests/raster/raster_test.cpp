@@ -9,7 +9,7 @@
 #include "KYR_kyrbase_fonts.h"
 #include "KYR_kyrbase_printer.h"
 #include "TempDir.h"
-#include "fontconfig_leaks.h"
+#include "FontconfigLeaks.h"
 #include "runtime/sys/sys_faults.h"
 
 using namespace KYR_kyrbase;
