@@ -184,6 +184,8 @@ enum TTreeCopyProblem : uint8_t {
   tpCannotReadDir,      // a source directory could not be opened or listed (in full)
   tpCannotCreateDir,    // a destination directory could not be created or opened
   tpLinkNotCopied,      // a symbolic link could not be recreated
+  tpNotSynced,          // the copies are in place, but the final sync of the destination's
+                        // file system failed (Error): their durability is not confirmed
 };
 
 struct TTreeCopyFailure {
@@ -218,7 +220,9 @@ struct TTreeCopyResult {
 // a directory belongs) is not written through but reported. The walk works relative to
 // the directories it holds open, so paths of any length are copied (one descriptor per
 // level of depth is held; a level beyond the process's limit is reported as
-// tpCannotReadDir with EMFILE).
+// tpCannotReadDir with EMFILE). Each file is put in place whole or not at all, and the
+// copies are on the device when the call returns: their data is synced in batches, one
+// file-system sync for many files instead of one per file (CopyFileTree does the same).
 [[nodiscard]] TTreeCopyResult CopyFileTreeWhole(const String& SourceDir, const String& DestDir,
                                                 bool CopyAttrib, const TTreeCopyProgress& Progress);
 

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -257,10 +258,16 @@ void CopyTimeAndAttributes(int Out, const sys::TFileStatus& Source, bool CopyAtt
   if (CopyAttrib) (void)sys::FChmod(Out, (Source.Mode & 0777) | 0200);
 }
 
+// Puts a finished copy in place instead of the replacement's own Commit: receives the
+// descriptor and the bytes copied; 0 or -errno.
+using TCommitCopy = std::function<int(int Out, int64_t Bytes)>;
+
 // Copies the open Source into Out, which Replacement opened, and puts the copy in place
-// (or discards it); the last progress call and the result of the copy.
+// (through Commit when given) or discards it; the last progress call and the result of
+// the copy.
 int32_t CopyOpened(const TSource& Source, int Out, sys::TReplacement& Replacement, bool CopyAttrib,
-                   const TFileCopyProgress& Progress, TStopMode Mode, TFileCopyDetail& Detail) {
+                   const TFileCopyProgress& Progress, TStopMode Mode, TFileCopyDetail& Detail,
+                   const TCommitCopy& Commit = nullptr) {
   Detail.InPlace = Replacement.InPlace();
   Detail.Staged = Replacement.Staged();
   TBlockCopy Copy(Source.Fd(), Out, Source.Status(), !Detail.InPlace, Progress, Mode);
@@ -273,7 +280,8 @@ int32_t CopyOpened(const TSource& Source, int Out, sys::TReplacement& Replacemen
   if (Result == fcCopied) {
     // A FIFO or device written in place keeps its own time and permissions.
     if (!Detail.InPlace) CopyTimeAndAttributes(Out, Source.Status(), CopyAttrib);
-    if (const int Rc = Replacement.Commit(Out); Rc != 0) {
+    const int Rc = Commit ? Commit(Out, Copy.BytesRead()) : Replacement.Commit(Out);
+    if (Rc != 0) {
       Result = fcCannotWrite;
       Detail.Error = -Rc;
     }
@@ -390,16 +398,24 @@ std::string Canonical(const std::string& Path) {
 struct TTreeDir {
   int Fd;
   const String& Name;
+  // A destination directory stays open while copies into it wait in the commit batch.
+  std::shared_ptr<const sys::TOwnedFd> Held = nullptr;
 };
+
+// The destination directory Fd, owned and shared with the copies that wait for it.
+std::shared_ptr<const sys::TOwnedFd> SharedDir(int Fd) {
+  return std::make_shared<const sys::TOwnedFd>(Fd);
+}
 
 // The walk of one tree copy: copies entry by entry and records what it did in Result.
 class TTreeWalk {
  public:
   TTreeWalk(bool CopyAttrib, const TTreeCopyProgress& Progress, bool RaiseUnopened,
-            TTreeCopyResult& Result)
+            sys::TCommitBatch& Batch, TTreeCopyResult& Result)
       : FCopyAttrib(CopyAttrib),
         FProgress(Progress),
         FRaiseUnopened(RaiseUnopened),
+        FBatch(Batch),
         FResult(Result) {}
 
   // Copies the contents of the directory Source into the directory Dest.
@@ -421,6 +437,17 @@ class TTreeWalk {
   void Fail(const String& Name, TTreeCopyProblem Problem, int Error, int32_t Result = fcCopied,
             TCopyRefusal Refusal = crNone) {
     FResult.Failures.push_back(TTreeCopyFailure{Name, Problem, Result, Refusal, Error});
+  }
+
+  // Counts a copy put in place by the batch, or records why it could not be.
+  static void Committed(TTreeCopyResult& Result, const String& Name, int64_t Bytes, int Rc) {
+    if (Rc == 0) {
+      ++Result.FilesCopied;
+      Result.BytesCopied += Bytes;
+      return;
+    }
+    Result.Failures.push_back(
+        TTreeCopyFailure{Name, tpFileNotCopied, fcCannotWrite, crNone, -Rc});
   }
 
   void CopyEntry(const TTreeDir& Source, const TTreeDir& Dest, const sys::TDirEntry& E) {
@@ -467,8 +494,9 @@ class TTreeWalk {
     }
     if (Out < 0)
       return Fail(DestName, tpCannotCreateDir, Made != 0 && Made != -EEXIST ? -Made : -Out);
-    const sys::TOwnedFd HeldOut(Out);
-    CopyContents(TTreeDir{HeldIn.Get(), SourceName}, TTreeDir{HeldOut.Get(), DestName});
+    const std::shared_ptr<const sys::TOwnedFd> HeldOut = SharedDir(Out);
+    CopyContents(TTreeDir{HeldIn.Get(), SourceName},
+                 TTreeDir{HeldOut->Get(), DestName, HeldOut});
   }
 
   // A link to a file is copied as the file; any other link is recreated as a link.
@@ -511,8 +539,7 @@ class TTreeWalk {
     const int32_t Result = CopyFileEntry(Source, Dest, Name, Forward, Detail);
     if (FProgress) FProgress(LastBytes, LastSize, Current, FResult.FilesStarted);
     if (Result == fcCopied) {
-      ++FResult.FilesCopied;
-      FResult.BytesCopied += LastBytes;
+      // Counted when the batch has put it in place.
     } else if (Result == fcStopped) {
       FResult.Stopped = true;
     } else {
@@ -531,25 +558,35 @@ class TTreeWalk {
     }
     const int64_t Size = In.Status().Size;
     if (Progress) Progress(0, Size);
-    sys::TReplacement Replacement;
-    const int Out = OpenDestinationAt(In.Status(), Dest.Fd, Name, Replacement, Detail);
+    auto Replacement = std::make_unique<sys::TReplacement>();
+    const int Out = OpenDestinationAt(In.Status(), Dest, Name, *Replacement, Detail);
     if (Out < 0) {
       if (Progress) Progress(0, Size);
       return fcCannotCreate;
     }
-    return CopyOpened(In, Out, Replacement, FCopyAttrib, Progress, TStopMode::Discard, Detail);
+    // The copy joins the batch, which puts it in place with many others after one sync.
+    sys::TReplacement& Opened = *Replacement;
+    const TCommitCopy Commit = [&](int Fd, int64_t Bytes) {
+      FBatch.Add(std::move(Replacement), Fd,
+                 [&Result = FResult, Name = Dest.Name + NativeToString(Name), Bytes](int Rc) {
+                   Committed(Result, Name, Bytes, Rc);
+                 });
+      return 0;
+    };
+    return CopyOpened(In, Out, Opened, FCopyAttrib, Progress, TStopMode::Discard, Detail, Commit);
   }
 
-  // Opens the destination entry Name of DirFd for the copy of Source: never through a
+  // Opens the destination entry Name of Dest for the copy of Source: never through a
   // link (refused as crLinkInDestination), never onto the source itself.
-  static int OpenDestinationAt(const sys::TFileStatus& Source, int DirFd, const std::string& Name,
-                               sys::TReplacement& Replacement, TFileCopyDetail& Detail) {
+  static int OpenDestinationAt(const sys::TFileStatus& Source, const TTreeDir& Dest,
+                               const std::string& Name, sys::TReplacement& Replacement,
+                               TFileCopyDetail& Detail) {
     sys::TFileStatus St;
-    if (sys::FStatAt(DirFd, Name, true, St) == 0 && sys::SameFile(St, Source)) {
+    if (sys::FStatAt(Dest.Fd, Name, true, St) == 0 && sys::SameFile(St, Source)) {
       Detail.Refusal = crSourceItself;
       return -EEXIST;
     }
-    const int Out = Replacement.BeginAt(DirFd, Name);
+    const int Out = Replacement.BeginAt(Dest.Held, Name);
     if (Out == -ELOOP) {
       Detail.Refusal = crLinkInDestination;
     } else if (Out < 0) {
@@ -562,6 +599,7 @@ class TTreeWalk {
   bool FCopyAttrib;
   const TTreeCopyProgress& FProgress;
   bool FRaiseUnopened;
+  sys::TCommitBatch& FBatch;
   TTreeCopyResult& FResult;
 };
 
@@ -604,9 +642,14 @@ TTreeCopyResult CopyTree(const String& SourceDir, const String& DestDir, bool Co
     Result.Error = -Out;
     return Result;
   }
-  const sys::TOwnedFd HeldOut(Out);
-  TTreeWalk Walk(CopyAttrib, Progress, RaiseUnopened, Result);
-  Walk.CopyContents(TTreeDir{HeldIn.Get(), Source}, TTreeDir{HeldOut.Get(), Dest});
+  const std::shared_ptr<const sys::TOwnedFd> HeldOut = SharedDir(Out);
+  // Copies wait in the batch until one sync makes many durable at once. Should the walk
+  // raise, the batch still puts the finished copies in place as it goes.
+  sys::TCommitBatch Batch;
+  TTreeWalk Walk(CopyAttrib, Progress, RaiseUnopened, Batch, Result);
+  Walk.CopyContents(TTreeDir{HeldIn.Get(), Source}, TTreeDir{HeldOut->Get(), Dest, HeldOut});
+  if (const int Rc = Batch.Finish(); Rc != 0)
+    Result.Failures.push_back(TTreeCopyFailure{Dest, tpNotSynced, fcCopied, crNone, -Rc});
   return Result;
 }
 

@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -343,6 +345,19 @@ class TDirReader {
 // A scratch file that has no name (O_TMPFILE in $TMPDIR, else /tmp), open for reading and
 // writing, gone when closed: the descriptor or -errno.
 [[nodiscard]] int CreateScratch();
+// Creates a file without a name in the directory DirFd (O_TMPFILE), open for reading and
+// writing, with Mode less the umask; it vanishes when closed unless LinkUnnamedAt names
+// it. The descriptor, or -errno (-EOPNOTSUPP where the file system or the system cannot
+// name such a file later).
+[[nodiscard]] int CreateUnnamedAt(int DirFd, uint32_t Mode);
+// Gives the unnamed file Fd (from CreateUnnamedAt) the entry Name in DirFd, never
+// replacing an existing entry (-EEXIST): 0 or -errno.
+[[nodiscard]] int LinkUnnamedAt(int Fd, int DirFd, const std::string& Name);
+// Writes every file of the file system that holds Fd to its device (syncfs): 0, or
+// -errno, also for a write-back error met since the last sync.
+[[nodiscard]] int SyncFileSystem(int Fd);
+// A second descriptor of what Fd is open on (close-on-exec): the descriptor or -errno.
+[[nodiscard]] int Duplicate(int Fd);
 
 // --- Whole-file replacement ---------------------------------------------------------------
 
@@ -359,6 +374,8 @@ class TDirReader {
 //   the target part old, part new (Staged() tells this case);
 // - a target that exists but is no regular file (FIFO, device) has no contents to keep:
 //   it is opened and written directly (InPlace()).
+// A target that does not exist yet is written as a file without a name where the file
+// system has them (O_TMPFILE), which Commit names: nothing is left behind by a crash.
 class TReplacement {
  public:
   TReplacement() = default;
@@ -376,6 +393,9 @@ class TReplacement {
   // Commit or Discard. Name itself is replaced: a symbolic link there is refused (-ELOOP),
   // never written through, and the final rename replaces the entry, whatever it has become.
   [[nodiscard]] int BeginAt(int DirFd, const std::string& Name);
+  // As BeginAt, keeping the directory open through Dir until the new version is in place,
+  // for replacements whose commit a TCommitBatch completes later.
+  [[nodiscard]] int BeginAt(std::shared_ptr<const TOwnedFd> Dir, const std::string& Name);
   // Takes Fd (the descriptor Begin gave, all data written) and puts the new version in
   // place, synced to the device as far as the file system allows (the directory too).
   // 0 or -errno; on failure the temporary file is removed and the target stays as it was
@@ -386,18 +406,81 @@ class TReplacement {
   [[nodiscard]] bool InPlace() const { return FMode == TMode::Direct; }
   [[nodiscard]] bool Staged() const { return FMode == TMode::Staged; }
 
+  // Commit in two steps, for TCommitBatch. Prepare takes Fd (all data written) and, for a
+  // version written in place (InPlace, Staged), commits it at once (its result); else it
+  // keeps the new version aside, unsynced, and Pending() is true. Publish then puts it in
+  // place once the caller has synced its file system; the caller syncs again afterwards
+  // to make the entry durable. Both return 0 or -errno; on failure the target stays as
+  // it was and the new version is gone.
+  [[nodiscard]] int Prepare(int Fd);
+  [[nodiscard]] bool Pending() const { return FMode == TMode::Rename || FMode == TMode::Unnamed; }
+  [[nodiscard]] int Publish();
+  // The target's directory.
+  [[nodiscard]] int DirFd() const { return FDir; }
+
  private:
-  enum class TMode : uint8_t { None, Rename, Direct, Staged };
+  enum class TMode : uint8_t { None, Rename, Unnamed, Direct, Staged };
   [[nodiscard]] int Start(bool Exists, const TFileStatus& St);
   [[nodiscard]] int StartStaged(const TFileStatus& St);
   [[nodiscard]] int CommitStaged(int Fd);
+  // Links the unnamed new version under a unique name made of Prefix, kept in FTemp.
+  [[nodiscard]] int LinkUniqueAt(const std::string& Prefix);
 
   TOwnedFd FOwnedDir;        // the target's directory, when Begin opened it
+  std::shared_ptr<const TOwnedFd> FSharedDir;  // or when BeginAt shares it
   int FDir = -1;             // the target's directory
   std::string FName;         // the target's entry in it
   std::string FTemp;         // the temporary file's entry, while there is one
+  TOwnedFd FUnnamed;         // the unnamed new version, between Prepare and Publish
   uint32_t FStagedMode = 0;  // the target's permission bits, when written in place
   TMode FMode = TMode::None;
+};
+
+// Puts many new versions in place with one file-system sync per batch instead of an
+// fsync per file and one per directory: the data of every pending version is made
+// durable by one syncfs per file system, then each is renamed or linked in place, and the
+// next sync (the next batch's, or Finish) makes those entries durable. Whatever happens
+// (a stop, a crash, a full disk), each target is either as it was or whole and new.
+class TCommitBatch {
+ public:
+  // Receives a version's outcome when it has been put in place or has failed: 0 or -errno.
+  using TDone = std::function<void(int Result)>;
+
+  // MaxPending: the versions kept before a batch is flushed (each may hold a descriptor).
+  explicit TCommitBatch(size_t MaxPending = 256) : FMaxPending(MaxPending) {}
+  ~TCommitBatch();  // Finish
+  TCommitBatch(const TCommitBatch&) = delete;
+  TCommitBatch& operator=(const TCommitBatch&) = delete;
+
+  // Takes Replacement with its new version fully written to Fd. A version written in
+  // place is committed at once; the others wait for the batch. Done hears the outcome
+  // (at once, or when the batch is flushed).
+  void Add(std::unique_ptr<TReplacement> Replacement, int Fd, TDone Done);
+  // Syncs, then puts every pending version in place.
+  void Flush();
+  // Flushes, then syncs the directories of every version put in place: when it returns,
+  // all is on the device. 0, or the -errno of a failed final sync (the versions are in
+  // place, their durability not confirmed).
+  int Finish();
+
+ private:
+  struct TEntry {
+    std::unique_ptr<TReplacement> Replacement;
+    TDone Done;
+    uint64_t Device;
+  };
+  // A file system whose new entries wait for a sync, through a directory on it.
+  struct TFileSystem {
+    uint64_t Device;
+    TOwnedFd Dir;
+  };
+  // Syncs the file systems of the pending versions (and those waiting for a sync): the
+  // failures by device.
+  [[nodiscard]] std::vector<std::pair<uint64_t, int>> SyncPending();
+
+  size_t FMaxPending;
+  std::vector<TEntry> FPending;
+  std::vector<TFileSystem> FUnsynced;  // the file systems of versions put in place
 };
 
 // --- Time, locale and memory ----------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "sys.h"
 #include "sys_faults.h"
@@ -86,6 +87,43 @@ int CreateScratch() {
   const int Named = CreateUnique(Dir, ".kyr-scratch-", 0600, Path);
   if (Named >= 0) (void)Unlink(Path);
   return Named;
+}
+
+namespace {
+
+// Whether this system can name an unnamed file: through /proc/self/fd, which lets any
+// process link a file it holds open (AT_EMPTY_PATH needs a privilege).
+bool CanNameUnnamedFiles() {
+  static const bool Can = ::access("/proc/self/fd", X_OK) == 0;
+  return Can;
+}
+
+}  // namespace
+
+int CreateUnnamedAt(int DirFd, uint32_t Mode) {
+  if (!CanNameUnnamedFiles()) return -EOPNOTSUPP;
+  const int Fd = static_cast<int>(Retry(TSysOp::Open, nullptr, [&] {
+    return ::openat(DirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(Mode));
+  }));
+  // Older kernels and some file systems do not know unnamed files.
+  if (Fd == -EISDIR || Fd == -EINVAL) return -EOPNOTSUPP;
+  return Fd;
+}
+
+int LinkUnnamedAt(int Fd, int DirFd, const std::string& Name) {
+  const std::string Self = "/proc/self/fd/" + std::to_string(Fd);
+  return RetryAt(TSysOp::Link, Name, [&] {
+    return ::linkat(CurrentDirFd, Self.c_str(), DirFd, Name.c_str(), AT_SYMLINK_FOLLOW);
+  });
+}
+
+int SyncFileSystem(int Fd) {
+  return static_cast<int>(Retry(TSysOp::Sync, nullptr, [&] { return ::syncfs(Fd); }));
+}
+
+int Duplicate(int Fd) {
+  return static_cast<int>(
+      Retry(TSysOp::Open, nullptr, [&] { return ::fcntl(Fd, F_DUPFD_CLOEXEC, 0); }));
 }
 
 }  // namespace KYR_runtime::detail::sys

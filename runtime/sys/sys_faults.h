@@ -36,6 +36,8 @@ enum class TSysOp : uint8_t {
   Stat,  // stat, lstat, fstat and the status of directory entries
   OpenDir,
   ReadDir,
+  Sync,  // syncfs
+  Link,  // giving an unnamed file its name
   Count
 };
 

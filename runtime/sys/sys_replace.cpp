@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -115,6 +116,12 @@ int TReplacement::BeginAt(int DirFd, const std::string& Name) {
   return Start(Rc == 0, St);
 }
 
+int TReplacement::BeginAt(std::shared_ptr<const TOwnedFd> Dir, const std::string& Name) {
+  const int Fd = BeginAt(Dir->Get(), Name);
+  FSharedDir = std::move(Dir);
+  return Fd;
+}
+
 int TReplacement::Start(bool Exists, const TFileStatus& St) {
   if (Exists && St.Kind == TFileKind::Directory) return -EISDIR;
   // A file the caller may not write stays protected, as it would from create-or-truncate,
@@ -126,6 +133,14 @@ int TReplacement::Start(bool Exists, const TFileStatus& St) {
   }
   // A rename would leave the other hard links with the old contents.
   if (Exists && St.Links > 1) return StartStaged(St);
+  if (!Exists) {
+    const int Fd = CreateUnnamedAt(FDir, 0666);
+    if (Fd >= 0) {
+      FMode = TMode::Unnamed;
+      return Fd;
+    }
+    // Else a named temporary file, as for a replacement.
+  }
   std::string Prefix = ".";
   Prefix.append(FName, 0, MaxBaseInTempName);
   Prefix += ".kyr-";
@@ -172,24 +187,79 @@ int TReplacement::Commit(int Fd) {
     FMode = TMode::None;
     return Rc;
   }
+  if (!Pending()) {
+    Discard(Fd);
+    return -EBADF;
+  }
+  if (const int Rc = Fsync(Fd); Rc != 0) {
+    Discard(Fd);
+    return Rc;
+  }
+  if (const int Rc = Prepare(Fd); Rc != 0) return Rc;
+  if (const int Rc = Publish(); Rc != 0) return Rc;
+  // Makes the new directory entry durable, as far as the file system allows; a failure
+  // here changes nothing the caller could act on.
+  (void)Fsync(FDir);
+  return 0;
+}
+
+int TReplacement::Prepare(int Fd) {
+  if (FMode == TMode::Direct || FMode == TMode::Staged) return Commit(Fd);
+  if (FMode == TMode::Unnamed) {
+    FUnnamed.Reset(Fd);
+    return 0;
+  }
   if (FMode != TMode::Rename || FTemp.empty()) {
     Discard(Fd);
     return -EBADF;
   }
-  int Rc = Fsync(Fd);
-  int Closed = Close(Fd);
-  if (Rc == 0) Rc = Closed;
-  if (Rc == 0) Rc = RenameAt(FDir, FTemp, FDir, FName);
+  if (const int Rc = Close(Fd); Rc != 0) {
+    Discard(-1);
+    return Rc;
+  }
+  return 0;
+}
+
+int TReplacement::Publish() {
+  int Rc = -EBADF;
+  if (FMode == TMode::Unnamed && FUnnamed.Valid()) {
+    Rc = LinkUnnamedAt(FUnnamed.Get(), FDir, FName);
+    // The name has been taken meanwhile: replaced as a rename would, through a
+    // temporary name of the new version's own.
+    if (Rc == -EEXIST) {
+      std::string Prefix = ".";
+      Prefix.append(FName, 0, MaxBaseInTempName);
+      Prefix += ".kyr-";
+      Rc = LinkUniqueAt(Prefix);
+      if (Rc == 0) Rc = RenameAt(FDir, FTemp, FDir, FName);
+    }
+  } else if (FMode == TMode::Rename && !FTemp.empty()) {
+    Rc = RenameAt(FDir, FTemp, FDir, FName);
+  }
   if (Rc != 0) {
     Discard(-1);
     return Rc;
   }
   FTemp.clear();
+  FUnnamed.Reset();
   FMode = TMode::None;
-  // Makes the new directory entry durable, as far as the file system allows; a failure
-  // here changes nothing the caller could act on.
-  (void)Fsync(FDir);
   return 0;
+}
+
+int TReplacement::LinkUniqueAt(const std::string& Prefix) {
+  for (int Attempt = 0; Attempt < 100; ++Attempt) {
+    std::string Name;
+    // A unique name: created and removed again, then taken by the link at once (a name
+    // taken meanwhile fails with EEXIST and another is tried).
+    const int Probe = CreateUniqueAt(FDir, Prefix, 0600, Name);
+    if (Probe < 0) return Probe;
+    Close(Probe);
+    (void)UnlinkAt(FDir, Name, 0);
+    const int Rc = LinkUnnamedAt(FUnnamed.Get(), FDir, Name);
+    if (Rc == 0) FTemp = std::move(Name);
+    if (Rc != -EEXIST) return Rc;
+  }
+  return -EEXIST;
 }
 
 int TReplacement::CommitStaged(int Fd) {
@@ -212,9 +282,77 @@ int TReplacement::CommitStaged(int Fd) {
 
 void TReplacement::Discard(int Fd) {
   if (Fd >= 0) Close(Fd);
+  FUnnamed.Reset();
   if (!FTemp.empty()) (void)UnlinkAt(FDir, FTemp, 0);
   FTemp.clear();
   FMode = TMode::None;
+}
+
+// --- Batches ------------------------------------------------------------------------------
+
+TCommitBatch::~TCommitBatch() {
+  (void)Finish();
+}
+
+void TCommitBatch::Add(std::unique_ptr<TReplacement> Replacement, int Fd, TDone Done) {
+  const int Rc = Replacement->Prepare(Fd);
+  if (Rc != 0 || !Replacement->Pending()) {
+    if (Done) Done(Rc);
+    return;
+  }
+  TFileStatus Dir;
+  const uint64_t Device = FStat(Replacement->DirFd(), Dir) == 0 ? Dir.Device : 0;
+  FPending.push_back(TEntry{std::move(Replacement), std::move(Done), Device});
+  if (FPending.size() >= FMaxPending) Flush();
+}
+
+std::vector<std::pair<uint64_t, int>> TCommitBatch::SyncPending() {
+  std::vector<std::pair<uint64_t, int>> Failed;
+  std::vector<uint64_t> Synced;
+  auto Sync = [&](uint64_t Device, int Fd) {
+    if (std::find(Synced.begin(), Synced.end(), Device) != Synced.end()) return;
+    Synced.push_back(Device);
+    if (const int Rc = SyncFileSystem(Fd); Rc != 0) Failed.emplace_back(Device, Rc);
+  };
+  for (const TEntry& E : FPending) Sync(E.Device, E.Replacement->DirFd());
+  for (const TFileSystem& F : FUnsynced) Sync(F.Device, F.Dir.Get());
+  return Failed;
+}
+
+void TCommitBatch::Flush() {
+  if (FPending.empty()) return;
+  const std::vector<std::pair<uint64_t, int>> Failed = SyncPending();
+  // The entries put in place by earlier batches are durable now.
+  FUnsynced.clear();
+  std::vector<TEntry> Batch;
+  Batch.swap(FPending);
+  for (TEntry& E : Batch) {
+    int Rc = 0;
+    for (const auto& [Device, Error] : Failed)
+      if (Device == E.Device) Rc = Error;
+    if (Rc != 0) {
+      E.Replacement->Discard(-1);
+    } else {
+      Rc = E.Replacement->Publish();
+    }
+    if (Rc == 0) {
+      const bool Known = std::any_of(FUnsynced.begin(), FUnsynced.end(),
+                                     [&](const TFileSystem& F) { return F.Device == E.Device; });
+      const int Dir = Known ? -1 : Duplicate(E.Replacement->DirFd());
+      if (Dir >= 0) FUnsynced.push_back(TFileSystem{E.Device, TOwnedFd(Dir)});
+    }
+    E.Replacement.reset();
+    if (E.Done) E.Done(Rc);
+  }
+}
+
+int TCommitBatch::Finish() {
+  Flush();
+  int Result = 0;
+  for (const TFileSystem& F : FUnsynced)
+    if (const int Rc = SyncFileSystem(F.Dir.Get()); Rc != 0 && Result == 0) Result = Rc;
+  FUnsynced.clear();
+  return Result;
 }
 
 }  // namespace KYR_runtime::detail::sys

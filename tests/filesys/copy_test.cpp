@@ -715,6 +715,65 @@ TEST(CopyFileTreeWhole, FailedReplacementsAreReportedWhateverTheSizes) {
   EXPECT_EQ(T.Names("dst"), (std::set<std::string>{"a", "b"}));
 }
 
+// A tree copy makes its files durable with a few file-system syncs, not an fsync per
+// file and per directory entry, and leaves no temporary file behind.
+TEST(CopyFileTreeWhole, ManyFilesAreMadeDurableByFewSyncs) {
+  TempDir T;
+  for (const char* D : {"src", "src/a", "src/b", "dst", "dst/a"}) T.MakeDir(D);
+  constexpr int PerDir = 300;
+  for (int I = 0; I < PerDir; ++I) {
+    const std::string N = std::to_string(I);
+    T.Write("src/a/" + N, "a" + N);
+    T.Write("src/b/" + N, "b" + N);
+    if (I % 3 == 0) T.Write("dst/a/" + N, "old");
+  }
+  TFaultPlan Counting;
+  TTreeCopyResult R;
+  {
+    TFaultScope Scope(Counting);
+    R = CopyFileTreeWhole(T.FileS("src"), T.FileS("dst"), false, nullptr);
+  }
+  EXPECT_TRUE(R.Complete());
+  EXPECT_EQ(R.FilesCopied, 2 * PerDir);
+  EXPECT_EQ(Counting.Calls(TSysOp::Fsync), 0);
+  EXPECT_GE(Counting.Calls(TSysOp::Sync), 1);
+  EXPECT_LE(Counting.Calls(TSysOp::Sync), 6);
+  for (int I = 0; I < PerDir; I += 37) {
+    const std::string N = std::to_string(I);
+    EXPECT_EQ(T.Read("dst/a/" + N), "a" + N);
+    EXPECT_EQ(T.Read("dst/b/" + N), "b" + N);
+  }
+  EXPECT_EQ(T.Names("dst/a").size(), static_cast<size_t>(PerDir));
+  EXPECT_EQ(T.Names("dst/b").size(), static_cast<size_t>(PerDir));
+}
+
+// When the sync that would make the copies durable fails, none of them is put in place:
+// old files keep their contents, new ones do not appear, and every file is reported.
+TEST(CopyFileTreeWhole, AFailedSyncPutsNoCopyInPlace) {
+  TempDir T;
+  for (const char* D : {"src", "dst"}) T.MakeDir(D);
+  T.Write("src/old", "new text");
+  T.Write("src/new", "new file");
+  T.Write("dst/old", "old text");
+  TFaultPlan Plan;
+  Plan.Fail(TSysOp::Sync, EIO, TFaultPlan::Every);
+  TTreeCopyResult R;
+  {
+    TFaultScope Scope(Plan);
+    R = CopyFileTreeWhole(T.FileS("src"), T.FileS("dst"), false, nullptr);
+  }
+  EXPECT_EQ(R.FilesStarted, 2);
+  EXPECT_EQ(R.FilesCopied, 0);
+  ASSERT_EQ(R.Failures.size(), 2u);
+  for (const TTreeCopyFailure& F : R.Failures) {
+    EXPECT_EQ(F.Problem, tpFileNotCopied);
+    EXPECT_EQ(F.Result, fcCannotWrite);
+    EXPECT_EQ(F.Error, EIO);
+  }
+  EXPECT_EQ(T.Read("dst/old"), "old text");
+  EXPECT_EQ(T.Names("dst"), (std::set<std::string>{"old"}));
+}
+
 // A source directory that cannot be read is reported, and the rest is copied. Root reads
 // any directory, so the copy runs without privileges.
 TEST(CopyFileTreeWhole, UnreadableDirectoriesAreReported) {

@@ -179,6 +179,31 @@ TEST(AtomicFile, LinksAreFollowed) {
 // Where the new file cannot be made, nothing changes: a directory without write
 // permission (refused by the fault plan for root, who may write anywhere), a directory
 // as target.
+// A new file is written without a name until it is complete, so a crash or a stop leaves
+// nothing behind; a name taken by another file meanwhile is replaced, as a rename would.
+TEST(AtomicFile, NewFilesHaveNoNameUntilCommitted) {
+  TempDir T;
+  {
+    TAtomicFileStream S(T.FileS("new.txt"));
+    S.WriteBuffer("new", 3);
+    EXPECT_TRUE(Listing(T.Path()).empty());
+    S.Commit();
+  }
+  EXPECT_EQ(T.Read("new.txt"), "new");
+  {
+    TAtomicFileStream S(T.FileS("raced.txt"));
+    S.WriteBuffer("mine", 4);
+    T.Write("raced.txt", "theirs");
+    S.Commit();
+  }
+  EXPECT_EQ(T.Read("raced.txt"), "mine");
+  {
+    TAtomicFileStream S(T.FileS("dropped.txt"));
+    S.WriteBuffer("gone", 4);
+  }
+  EXPECT_EQ(Listing(T.Path()), (std::set<std::string>{"new.txt", "raced.txt"}));
+}
+
 TEST(AtomicFile, WhereNoTemporaryFileCanBeMadeNothingChanges) {
   TempDir T;
   mkdir(T.File("ro").c_str(), 0755);

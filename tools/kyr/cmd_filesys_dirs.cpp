@@ -130,6 +130,8 @@ std::string TreeFailureReason(const KYR_filesys::TTreeCopyFailure& F) {
       return "cannot create the directory: " + System;
     case tpLinkNotCopied:
       return "cannot recreate the link: " + System;
+    case tpNotSynced:
+      return "copied, but writing the copies to the device failed: " + System;
     case tpFileNotCopied:
       break;
   }
