@@ -311,10 +311,12 @@ struct TDelTreeDetail {
 // Recursive also in all subdirectories, depth first, in the order the directories list
 // them. FeedBack(directory, count so far) is called once per directory before its files
 // are examined. Does nothing (and gives no feedback) when FileList is null.
-// - A symbolic link is an entry like a file (listed when it matches, wherever it leads)
-//   and is never entered, also when a directory is swapped for a link during the walk:
-//   each subdirectory is opened relative to its parent's open descriptor, never through a
-//   link. The directory part of the mask is opened as given, links in it followed.
+// - A symbolic link to a directory is a directory entry (faDirectory | faSymLink): never
+//   listed as a file and never entered, also when a directory is swapped for a link
+//   during the walk: each subdirectory is opened relative to its parent's open
+//   descriptor, never through a link. Any other link is an entry like a file (listed
+//   when it matches). The directory part of the mask is opened as given, links in it
+//   followed.
 // - Directories that cannot be read contribute nothing; one that can be read but not
 //   entered contributes its names (kinds the listing does not tell count as files).
 // - Names that are no valid UTF-8 are listed as stored (NativeToString) and matched like

@@ -446,8 +446,7 @@ class TTreeWalk {
       Result.BytesCopied += Bytes;
       return;
     }
-    Result.Failures.push_back(
-        TTreeCopyFailure{Name, tpFileNotCopied, fcCannotWrite, crNone, -Rc});
+    Result.Failures.push_back(TTreeCopyFailure{Name, tpFileNotCopied, fcCannotWrite, crNone, -Rc});
   }
 
   void CopyEntry(const TTreeDir& Source, const TTreeDir& Dest, const sys::TDirEntry& E) {
@@ -495,8 +494,7 @@ class TTreeWalk {
     if (Out < 0)
       return Fail(DestName, tpCannotCreateDir, Made != 0 && Made != -EEXIST ? -Made : -Out);
     const std::shared_ptr<const sys::TOwnedFd> HeldOut = SharedDir(Out);
-    CopyContents(TTreeDir{HeldIn.Get(), SourceName},
-                 TTreeDir{HeldOut->Get(), DestName, HeldOut});
+    CopyContents(TTreeDir{HeldIn.Get(), SourceName}, TTreeDir{HeldOut->Get(), DestName, HeldOut});
   }
 
   // A link to a file is copied as the file; any other link is recreated as a link.

@@ -23,9 +23,10 @@ namespace {
 // --- Deleting --------------------------------------------------------------------------
 
 // Entries DeleteFiles and MoveToRecycleBin leave alone: names beginning with a dot,
-// directories and volume labels.
+// directories and volume labels. A link to a directory is acted on itself.
 bool Skipped(const detail::TListedEntry& E) {
-  return (!E.Name.empty() && E.Name[0] == u'.') || (E.Attr & (faDirectory | faVolumeID)) != 0;
+  const bool Directory = (E.Attr & faDirectory) != 0 && (E.Attr & faSymLink) == 0;
+  return (!E.Name.empty() && E.Name[0] == u'.') || Directory || (E.Attr & faVolumeID) != 0;
 }
 
 bool HasWildcards(const String& NameMask) {
@@ -249,14 +250,27 @@ class TFileWalk {
     return MatchesMask(NativeToString(Name), FMask);
   }
 
-  // Whether the entry Name of DirFd is a directory (never a link to one), where its
-  // listing does not tell: false for anything else, and for an entry whose status cannot
-  // be read; -1 when it is gone.
-  static int IsDirectoryEntry(int DirFd, std::string_view Name) {
+  // What the walk does with an entry.
+  enum class TEntryClass { Gone, File, Directory, DirectoryLink };
+
+  // The class of the entry Name of DirFd whose listing told Kind. A link to a directory
+  // is a directory entry, neither counted as a file nor entered; an entry whose status
+  // cannot be read counts as a file.
+  static TEntryClass Classify(int DirFd, std::string_view Name, sys::TFileKind Kind) {
+    if (Kind == sys::TFileKind::Directory) return TEntryClass::Directory;
+    if (Kind != sys::TFileKind::Unknown && Kind != sys::TFileKind::Link) return TEntryClass::File;
     sys::TFileStatus St;
-    const int Rc = sys::FStatAt(DirFd, std::string(Name), true, St);
-    if (Rc == -ENOENT) return -1;
-    return Rc == 0 && St.Kind == sys::TFileKind::Directory ? 1 : 0;
+    const std::string Entry(Name);
+    if (Kind == sys::TFileKind::Unknown) {
+      const int Rc = sys::FStatAt(DirFd, Entry, true, St);
+      if (Rc == -ENOENT) return TEntryClass::Gone;
+      if (Rc != 0) return TEntryClass::File;
+      if (St.Kind == sys::TFileKind::Directory) return TEntryClass::Directory;
+      if (St.Kind != sys::TFileKind::Link) return TEntryClass::File;
+    }
+    return sys::FStatAt(DirFd, Entry, false, St) == 0 && St.Kind == sys::TFileKind::Directory
+               ? TEntryClass::DirectoryLink
+               : TEntryClass::File;
   }
 
   // Lists the directory Fd (taken) and descends. Dir is the directory as the caller
@@ -268,10 +282,9 @@ class TFileWalk {
     std::string_view Name;
     sys::TFileKind Kind = sys::TFileKind::Unknown;
     while (D.NextView(Name, Kind) == 1) {
-      const int Directory = Kind == sys::TFileKind::Unknown ? IsDirectoryEntry(D.Fd(), Name)
-                                                            : Kind == sys::TFileKind::Directory;
-      if (Directory < 0) continue;
-      if (Directory) {
+      const TEntryClass Class = Classify(D.Fd(), Name, Kind);
+      if (Class == TEntryClass::Gone || Class == TEntryClass::DirectoryLink) continue;
+      if (Class == TEntryClass::Directory) {
         if (FRecursive) Subdirs.emplace_back(Name);
         continue;
       }

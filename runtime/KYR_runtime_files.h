@@ -5,9 +5,11 @@
 // same way. File attributes map onto Linux as: read-only = no owner write permission,
 // hidden = name begins with "." (but not "." and ".."), directory, archive = regular file.
 // A symbolic link shows the attributes, size and time of the file it leads to; a link to
-// a directory, a dangling link and every other special entry (FIFO, socket, device) show
-// faSysFile and never faDirectory. A walker that descends into entries with faDirectory
-// therefore never follows a link, and deleting such an entry removes the link itself.
+// a directory shows faDirectory | faSymLink, as a directory link does on Windows, so that
+// listings and counts take it for a directory, never for a file; a dangling link and
+// every other special entry (FIFO, socket, device) show faSysFile. A walker descends only
+// into entries with faDirectory and without faSymLink, so it never follows a link, and
+// deleting a link removes the link itself.
 //
 // File names are mapped to native names without loss (NativeToString, StringToNative):
 // a name that is not valid UTF-8 comes back with each stray byte as U+DC80..U+DCFF and
@@ -97,6 +99,7 @@ inline constexpr int32_t faSysFile = 0x04;
 inline constexpr int32_t faVolumeID = 0x08;
 inline constexpr int32_t faDirectory = 0x10;
 inline constexpr int32_t faArchive = 0x20;
+inline constexpr int32_t faSymLink = 0x400;  // with faDirectory: a link to a directory
 inline constexpr int32_t faAnyFile = 0x1FF;
 
 // Attributes of a file or directory; -1 when it does not exist.

@@ -196,9 +196,10 @@ class TDirectory {
 };
 
 // Attributes, size and time of Path; Name is its last component, which decides the hidden
-// bit. A symbolic link reports its target, except that a link to a directory, a dangling
-// link and any other non-regular entry carry faSysFile and never faDirectory, so that
-// walkers do not descend through links. 0 or -errno (-ENOENT when Path does not exist).
+// bit. A symbolic link reports its target, except that a link to a directory carries
+// faDirectory | faSymLink, and a dangling link and any other non-regular entry carry
+// faSysFile, so that walkers (which skip faSymLink) do not descend through links. 0 or -errno
+// (-ENOENT when Path does not exist).
 [[nodiscard]] int StatEntry(const std::string& Path, const String& Name, TEntryInfo& Info);
 // The attributes of an entry whose status cannot be read, from its name and the kind its
 // directory listing tells: faDirectory, faArchive, faSysFile (links too: where they lead
@@ -426,11 +427,11 @@ class TReplacement {
   // Links the unnamed new version under a unique name made of Prefix, kept in FTemp.
   [[nodiscard]] int LinkUniqueAt(const std::string& Prefix);
 
-  TOwnedFd FOwnedDir;        // the target's directory, when Begin opened it
+  TOwnedFd FOwnedDir;                          // the target's directory, when Begin opened it
   std::shared_ptr<const TOwnedFd> FSharedDir;  // or when BeginAt shares it
-  int FDir = -1;             // the target's directory
-  std::string FName;         // the target's entry in it
-  std::string FTemp;         // the temporary file's entry, while there is one
+  int FDir = -1;                               // the target's directory
+  std::string FName;                           // the target's entry in it
+  std::string FTemp;                           // the temporary file's entry, while there is one
   TOwnedFd FUnnamed;         // the unnamed new version, between Prepare and Publish
   uint32_t FStagedMode = 0;  // the target's permission bits, when written in place
   TMode FMode = TMode::None;

@@ -52,8 +52,10 @@ int StatEntryAt(int DirFd, const std::string& Path, const String& Name, TEntryIn
   Info.MTime = St.MTime;
   if (St.Kind == TFileKind::Link) {
     TFileStatus Target;
-    if (FStatAt(DirFd, Path, false, Target) != 0 || Target.Kind == TFileKind::Directory) {
+    if (FStatAt(DirFd, Path, false, Target) != 0) {
       Info.Attr = faSysFile;
+    } else if (Target.Kind == TFileKind::Directory) {
+      Info.Attr = faDirectory | faSymLink;
     } else {
       St = Target;
       Info.MTime = St.MTime;

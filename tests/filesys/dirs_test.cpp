@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -386,7 +387,7 @@ TEST(DirectoryDescriptors, RenameNoReplaceAtAndOpenDirPath) {
 // --- ScanFilesToStrList and CountFiles -------------------------------------------------------
 
 // A small tree: files at two levels, hidden files, a link loop and a link to a directory
-// outside, which are counted as files but never entered.
+// outside, which are directory entries: neither counted as files nor entered.
 class ScanTree : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -431,8 +432,7 @@ TEST_F(ScanTree, ListsMatchingFilesWithTheirDirectoryPart) {
   std::vector<std::string> Deep = Scan("top/*.txt", true, &Dirs);
   EXPECT_EQ(std::set<std::string>(Deep.begin() + 1, Deep.end()),
             (std::set<std::string>{T.File("top/a.txt"), T.File("top/B.TXT"), T.File("top/.h.txt"),
-                                   T.File("top/sub/d.txt"), T.File("top/sub/up.txt"),
-                                   T.File("top/sub/deep.txt/e.txt")}));
+                                   T.File("top/sub/d.txt"), T.File("top/sub/deep.txt/e.txt")}));
   // Once per directory, before its files; never through the links.
   std::set<std::string> Visited;
   for (const auto& [Dir, Count] : Dirs) Visited.insert(Dir);
@@ -457,7 +457,7 @@ TEST_F(ScanTree, CountMatchesTheListAndCallsTheFeedbackAlike) {
     bool Recursive;
     int32_t Count;
   } Cases[] = {
-      {"top/*.txt", false, 3}, {"top/*.txt", true, 6}, {"top/*", true, 8},   {"top/*.*", true, 8},
+      {"top/*.txt", false, 3}, {"top/*.txt", true, 5}, {"top/*", true, 6},   {"top/*.*", true, 6},
       {"top/a?txt", true, 1},  {"top/*.dat", true, 1}, {"top/zz*", true, 0}, {"nothere/*", true, 0},
   };
   for (const auto& C : Cases) {
@@ -506,6 +506,34 @@ TEST(ScanFiles, OddNamesAndMasks) {
     EXPECT_EQ(CountFiles(NativeToString(T.File(C.Mask)), false, nullptr),
               static_cast<int32_t>(C.Names.size()));
   }
+}
+
+// A link to a directory is a directory entry: neither counted as a file nor entered. A
+// link to a file counts as the file, so a recursive count agrees with
+// `find DIR -mindepth 1 -xtype f` (which does not enter links either) on a tree without
+// special files.
+TEST(ScanFiles, LinksToDirectoriesAreNeitherFilesNorEntered) {
+  TempDir T;
+  for (const char* D : {"tree", "tree/sub", "outside"}) T.MakeDir(D);
+  for (const char* F : {"tree/a.txt", "tree/sub/b.txt", "outside/c.txt", "outside/d.txt"})
+    T.Write(F, "");
+  ASSERT_EQ(symlink("../outside", T.File("tree/dirlink").c_str()), 0);
+  ASSERT_EQ(symlink(T.File("outside").c_str(), T.File("tree/sub/deeplink").c_str()), 0);
+  ASSERT_EQ(symlink("a.txt", T.File("tree/filelink.txt").c_str()), 0);
+  TStringList L;
+  ScanFilesToStrList(T.FileS("tree/*"), true, &L, nullptr);
+  std::set<std::string> Names;
+  for (const String& S : L) Names.insert(StringToNative(S).substr(T.Path().size() + 6));
+  EXPECT_EQ(Names, (std::set<std::string>{"a.txt", "filelink.txt", "sub/b.txt"}));
+
+  const std::string Find = "find '" + T.File("tree") + "' -mindepth 1 -xtype f | wc -l";
+  FILE* P = popen(Find.c_str(), "r");
+  ASSERT_NE(P, nullptr);
+  int Found = -1;
+  ASSERT_EQ(fscanf(P, "%d", &Found), 1);
+  pclose(P);
+  EXPECT_EQ(Found, 3);
+  EXPECT_EQ(CountFiles(T.FileS("tree/*"), true, nullptr), Found);
 }
 
 // Directories that cannot be read contribute nothing; files below paths longer than the

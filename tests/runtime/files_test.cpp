@@ -161,10 +161,10 @@ TEST_F(FileSearch, MasksAndAttributes) {
       {"*.txt", faArchive, {"B.TXT", "a.txt", "filelink.txt"}},
       {"*.TxT", faArchive, {"B.TXT", "a.txt", "filelink.txt"}},
       {"?.txt", faArchive, {"B.TXT", "a.txt"}},
-      {"*", faDirectory, {"B.TXT", "a.txt", "c.dat", "filelink.txt", "sub"}},
+      {"*", faDirectory, {"B.TXT", "a.txt", "c.dat", "dirlink", "filelink.txt", "sub"}},
       {"*",
        faDirectory | faHidden,
-       {".hidden", ".hiddendir", "B.TXT", "a.txt", "c.dat", "filelink.txt", "sub"}},
+       {".hidden", ".hiddendir", "B.TXT", "a.txt", "c.dat", "dirlink", "filelink.txt", "sub"}},
       {"*",
        faAnyFile,
        {".hidden", ".hiddendir", "B.TXT", "a.txt", "c.dat", "dangling", "dirlink", "filelink.txt",
@@ -191,12 +191,12 @@ TEST_F(FileSearch, EntryDetails) {
   EXPECT_EQ(FindOne(Dir("c.dat")).Attr, faArchive | faReadOnly);
   EXPECT_EQ(FindOne(Dir("sub")).Attr, faDirectory);
   EXPECT_EQ(FindOne(Dir(".hiddendir")).Attr, faDirectory | faHidden);
-  // Links: a file link looks like its file; a directory link or a dangling one is a
-  // special entry that a walker does not descend into.
+  // Links: a file link looks like its file; a directory link is a directory entry marked
+  // as a link, which a walker does not descend into; a dangling one is a special entry.
   EXPECT_EQ(FindOne(Dir("filelink.txt")).Size, 5);
-  EXPECT_EQ(FindOne(Dir("dirlink")).Attr, faSysFile);
+  EXPECT_EQ(FindOne(Dir("dirlink")).Attr, faDirectory | faSymLink);
   EXPECT_EQ(FindOne(Dir("dangling")).Attr, faSysFile);
-  EXPECT_EQ(FileGetAttr(Dir("dirlink")), faSysFile);
+  EXPECT_EQ(FileGetAttr(Dir("dirlink")), faDirectory | faSymLink);
   EXPECT_EQ(FileGetAttr(Dir(".hidden")), faArchive | faHidden);
   EXPECT_EQ(FileGetAttr(Dir("none")), -1);
 }

@@ -327,9 +327,10 @@ int RunTrash(const Args& Rest) {
     {"ls",
      {"ls MASK [-r]",
       "list the files matching MASK (* and ?, case ignored); -r: subdirectories too", RunLs,
-      "Lists the files (every entry that is no directory, hidden ones and links included)\n"
-      "matching the name mask of MASK in its directory, one per line; with -r also in all\n"
-      "subdirectories, never through links, however deep (also below paths longer than the\n"
+      "Lists the files (every entry that is no directory, hidden ones and links to files\n"
+      "included; a link to a directory counts as a directory) matching the name mask of\n"
+      "MASK in its directory, one per line; with -r also in all subdirectories, never\n"
+      "through links, however deep (also below paths longer than the\n"
       "system takes). Names are printed as stored, control characters and bytes that are no\n"
       "UTF-8 as \\xHH. Directories that cannot be read are passed over. The number found\n"
       "goes to standard error.\n\n"
