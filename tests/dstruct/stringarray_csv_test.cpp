@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "KYR_dstruct.h"
-#include "support/TempDir.h"
+#include "TempDir.h"
 
 using namespace KYR_dstruct;
 using KYR_runtime::ShortString;
