@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <new>
 #include <random>
 #include <string>
 #include <utility>
@@ -55,7 +56,7 @@ const Data& Words() {
 
 void FillTable(TStringArray& T) {
   const Data& D = Words();
-  T.Resize(2, Rows);
+  if (!T.Resize(2, Rows)) throw std::bad_alloc();
   for (int32_t r = 1; r <= Rows; ++r) {
     T.SetString(1, r, ShortString::FromBytes(D.Col1[r - 1]));
     T.SetString(2, r, ShortString::FromBytes(D.Col2[r - 1]));
@@ -129,7 +130,7 @@ void BM_TStringArray_Memory(benchmark::State& State) {
   int64_t Bytes = 0;
   for (auto _ : State) {
     TStringArray T;
-    T.Resize(Columns, RowCount);
+    if (!T.Resize(Columns, RowCount)) throw std::bad_alloc();
     for (int32_t c = 1; c <= Columns; ++c)
       for (int32_t r = 1; r <= RowCount; ++r) T.SetString(c, r, ShortString::FromBytes("abcdefgh"));
     Bytes = T.AllocatedBytes();

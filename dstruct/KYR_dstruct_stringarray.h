@@ -63,6 +63,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -71,7 +72,38 @@
 
 namespace KYR_dstruct {
 
-using namespace KYR_runtime;
+using KYR_runtime::ShortString;
+using KYR_runtime::String;
+using KYR_runtime::TComponent;
+using KYR_runtime::TextFile;
+using KYR_runtime::TObject;
+using KYR_runtime::TPersistent;
+using KYR_runtime::TStream;
+
+// What StableSort compares (see there).
+enum class TSortKey : uint8_t { Text, Numeric };
+
+// The encoding of CSV bytes: cells always hold Windows-1252 text.
+enum class TCSVEncoding : uint8_t { Utf8, Windows1252 };
+
+// How LoadFromCSV reads (see the CSV form at StableSort's section below).
+struct TCSVReadOptions {
+  TCSVEncoding Encoding = TCSVEncoding::Utf8;
+  // The first record names the columns: it goes to TCSVInfo::Header, not into the table.
+  bool Header = false;
+  // Called about every 65,536 records with the count of bytes of the text read so far
+  // (the reader needs none of them again); null: not called.
+  std::function<void(size_t BytesDone)> OnProgress;
+};
+
+// What LoadFromCSV found.
+struct TCSVInfo {
+  std::vector<std::string> Header;  // the header record's fields, bytes as in the text
+  int32_t Columns = 0;              // fields of the longest record
+  int32_t Rows = 0;                 // records stored (the header not counted)
+  int64_t CutCells = 0;             // cells longer than 255 characters, cut
+  int64_t ReplacedChars = 0;        // characters outside Windows-1252, stored as '?'
+};
 
 // Sort-key hook: receives the key text and may change OutString (which starts as a copy
 // of InString); the order then follows the changed keys.
@@ -92,6 +124,10 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
   // The memory a table read from XML may take (see the top of this header).
   static constexpr int64_t XMLMemoryFloor = int64_t{16} << 20;
   static constexpr int64_t XMLMemoryPerByte = 64;
+  // The memory a table read from CSV may take: this floor plus this many bytes per byte
+  // of CSV text.
+  static constexpr double CSVMemoryFloor = 64.0 * (1 << 20);
+  static constexpr double CSVMemoryPerByte = 8;
 
   // A table of 1 column (plus column 0) and 1 row, AllocRowsBy 10, one empty pool block.
   // Raises EKYRDStructError when the initial arrays cannot be allocated.
@@ -124,10 +160,10 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
   // order is reset and OnChange fires once; when the row capacity has to change it
   // becomes the smallest multiple of AllocRowsBy holding Nr rows. Without memory the
   // result is false, the table unchanged, and OnChange still fires.
-  bool Resize(int32_t Nc, int32_t Nr);
+  [[nodiscard]] bool Resize(int32_t Nc, int32_t Nr);
   // Appends an empty row (through Resize, so the sort order is reset); returns the new
   // NrOfRows (the old one when the table could not grow).
-  int32_t AddRow();
+  [[nodiscard]] int32_t AddRow();
   // Inserts an empty row in front of visible row r, keeping the order of the other
   // rows; r outside 1..NrOfRows does nothing. OnChange fires once for the new row count
   // and once for every cell and row attribute moved or cleared.
@@ -202,20 +238,38 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
   // the sort index a permutation is the caller's task.
   void SetSortOrder(int32_t ix, int32_t position);
 
+  // Stable sort of the sort index by column Col and, for equal keys, by column ColSec
+  // (a value below 1: none); rows whose keys are equal keep their visible order, also in
+  // descending order. Like Sort it permutes only the sort index; OnChange fires once
+  // when there was something to sort. The key hook and OnPercentDone are not called.
+  // Key Text: the order of Sort (characters compared by code after ASCII lower-casing).
+  // Key Numeric: a cell is a number when, blanks at both ends dropped and commas read as
+  // points, it is a decimal number with optional sign, exponent, or inf (not nan: nan
+  // has no place in an order). Numbers come first, in numeric order (-0 equals 0), then
+  // every other cell (also an empty one), ordered by its bytes after ASCII lower-casing.
+  // Descending reverses the whole order: other cells first, then numbers from the
+  // largest. Columns outside 0..NrOfColumns act as empty. Without memory the table stays
+  // as it was and EKYRDStructError is raised. Time O(n log n), memory 20 bytes per row
+  // (36 with ColSec); keys are computed once, before the rows are sorted.
+  void StableSort(int32_t Col, int32_t ColSec, bool Ascending, TSortKey Key = TSortKey::Text);
+
   // Searches the region row by row for the first cell containing FindStr (ASCII case
   // folded unless MatchCase). ColLow or ColHigh -1 means all columns, RowLow and RowHigh
   // both -1 all rows; the bounds are clamped and put in order. On a hit sets Col and
   // row and returns true; otherwise leaves them untouched.
-  bool FindCell(const String& FindStr, bool MatchCase, int32_t ColLow, int32_t ColHigh,
-                int32_t RowLow, int32_t RowHigh, int32_t& Col, int32_t& row) const;
+  [[nodiscard]] bool FindCell(const String& FindStr, bool MatchCase, int32_t ColLow,
+                              int32_t ColHigh, int32_t RowLow, int32_t RowHigh, int32_t& Col,
+                              int32_t& row) const;
   // As FindCell, but the whole cell text must equal FindStr.
-  bool FindCellExact(const String& FindStr, bool MatchCase, int32_t ColLow, int32_t ColHigh,
-                     int32_t RowLow, int32_t RowHigh, int32_t& Col, int32_t& row) const;
+  [[nodiscard]] bool FindCellExact(const String& FindStr, bool MatchCase, int32_t ColLow,
+                                   int32_t ColHigh, int32_t RowLow, int32_t RowHigh, int32_t& Col,
+                                   int32_t& row) const;
   // Binary search in column ColIx, which the caller knows to be sorted (ascending or not)
   // under the same folding. On a hit row is the first of a run of equal texts (it may
   // lie above RowLow); otherwise row is the last row compared.
-  bool FindCellInSortedColumn(const String& FindStr, bool MatchCase, int32_t ColIx, int32_t RowLow,
-                              int32_t RowHigh, bool ColIsAscending, int32_t& row) const;
+  [[nodiscard]] bool FindCellInSortedColumn(const String& FindStr, bool MatchCase, int32_t ColIx,
+                                            int32_t RowLow, int32_t RowHigh, bool ColIsAscending,
+                                            int32_t& row) const;
 
   // --- Events --------------------------------------------------------------------
 
@@ -245,10 +299,59 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
   // Reads the first table with identifier DataID from the file; false (table
   // unchanged) when the file cannot be read or holds no such complete table. A table
   // read notifies once.
-  bool LoadFromXMLFile(const String& FName, const String& DataID);
+  [[nodiscard]] bool LoadFromXMLFile(const String& FName, const String& DataID);
   // As LoadFromXMLFile, searching from the current position of an open text file and
   // leaving it behind the table's closing tag. Input/output errors of the file raise.
-  bool ReadFromOpenXMLFile(TextFile& F, const String& DataID);
+  [[nodiscard]] bool ReadFromOpenXMLFile(TextFile& F, const String& DataID);
+
+  // --- CSV form --------------------------------------------------------------------
+  //
+  // RFC 4180 records: fields separated by commas; a field that starts with a double quote
+  // runs to the next lone quote and may hold commas, doubled quotes (one quote each) and
+  // line breaks; characters after its closing quote belong to the field as they are.
+  // Records end with CR LF, LF or CR; an empty text has no records, an empty line is a
+  // record of one empty field. In UTF-8 a byte order mark at the start is skipped. Record
+  // i (from 1, after the header) becomes row i, field j (from 1) column j; records
+  // shorter than the longest are padded with empty cells. Column 0 stays empty.
+  //
+  // Writing quotes a field that holds a comma, a double quote, CR or LF (doubling its
+  // quotes), ends every record with LF and writes a record of one empty field as ""
+  // (an empty line would read as a blank record to other readers). UTF-8 output encodes
+  // each cell's Windows-1252 characters; Windows-1252 output writes the bytes as stored.
+
+  // Reads the CSV Text into the table, replacing its dimensions and contents (attributes
+  // zeroed, sort order reset, AllocRowsBy kept); notifies once. A UTF-8 cell becomes
+  // Windows-1252 text: characters outside it are stored as '?'; cells are cut to 255
+  // characters; both are counted in the result. Raises EKYRDStructError, the table
+  // unchanged, for a quoted field without its closing quote ("line N: quoted field
+  // without its closing quote", N the line where the field starts), for more than
+  // 2^31 - 2 records or columns, and for a table whose arrays would take more than
+  // CSVMemoryFloor plus CSVMemoryPerByte per byte of Text (see CSVMemoryNeed). A CSV text
+  // with no data records leaves a table of 1 column and 1 empty row.
+  TCSVInfo LoadFromCSV(std::string_view Text, const TCSVReadOptions& Options);
+  // Reads the whole stream from its position and loads it as LoadFromCSV does.
+  TCSVInfo LoadFromCSVStream(TStream& Stream, const TCSVReadOptions& Options);
+  // Reads the file and loads it as LoadFromCSV does; the messages of errors in the text
+  // start with "FName: ". A file that cannot be read raises the runtime's EFOpenError.
+  TCSVInfo LoadFromCSVFile(const String& FName, const TCSVReadOptions& Options);
+  // Appends visible row r (columns 1..NrOfColumns) as one CSV record ended by LF.
+  void AppendCSVRecord(std::string& Out, int32_t r, TCSVEncoding Encoding) const;
+  // Appends Fields, bytes written as they are, as one CSV record ended by LF.
+  static void AppendCSVFields(std::string& Out, const std::vector<std::string>& Fields);
+  // Writes Header (when not empty: its fields as they are) and every visible row as CSV
+  // to the stream at its position, then flushes the stream.
+  void SaveToCSVStream(TStream& Stream, TCSVEncoding Encoding,
+                       const std::vector<std::string>& Header = {}) const;
+  // Creates or replaces FName with SaveToCSVStream's output. The file is replaced only
+  // once all of it is written (TAtomicFileStream): a failure raises (EFCreateError,
+  // EWriteError) and leaves an old file as it was.
+  void SaveAsCSVFile(const String& FName, TCSVEncoding Encoding,
+                     const std::vector<std::string>& Header = {}) const;
+  // The bytes the arrays of a table of Columns columns and Rows rows take when
+  // SpanningColumns of its columns hold texts in two or more rows (such a column has a
+  // cell in every row between its first and last text, and sorting may move them apart):
+  // 6 bytes per row for each such column, 50 per column and 5 per row.
+  [[nodiscard]] static double CSVMemoryNeed(size_t Columns, size_t Rows, size_t SpanningColumns);
 
   // --- Copying ---------------------------------------------------------------------
 
@@ -260,9 +363,9 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
 
  protected:
   // FindCell (Exact false) and FindCellExact (Exact true).
-  bool FindCellIntern(const String& FindStr, bool MatchCase, int32_t ColLow, int32_t ColHigh,
-                      int32_t RowLow, int32_t RowHigh, int32_t& Col, int32_t& row,
-                      bool Exact) const;
+  [[nodiscard]] bool FindCellIntern(const String& FindStr, bool MatchCase, int32_t ColLow,
+                                    int32_t ColHigh, int32_t RowLow, int32_t RowHigh, int32_t& Col,
+                                    int32_t& row, bool Exact) const;
   // OutString := InString, then OnBeforeSortExchange when assigned.
   void BeforeSortExchange(const String& InString, String& OutString);
 

@@ -9,6 +9,8 @@
 
 namespace KYR_dstruct {
 
+using namespace KYR_runtime;
+
 namespace {
 
 bool BlanksOnly(std::string_view Text) {

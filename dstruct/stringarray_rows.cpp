@@ -15,9 +15,11 @@
 
 namespace KYR_dstruct {
 
+using namespace KYR_runtime;
+
 int32_t TStringArray::AddRow() {
   if (FNRow == std::numeric_limits<int32_t>::max()) return FNRow;
-  Resize(FNCol, FNRow + 1);
+  (void)Resize(FNCol, FNRow + 1);  // on failure NrOfRows stays, which the result reports
   return FNRow;
 }
 

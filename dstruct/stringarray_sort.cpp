@@ -10,6 +10,8 @@
 
 namespace KYR_dstruct {
 
+using namespace KYR_runtime;
+
 using detail::AnsiChars;
 using detail::CompareThrough;
 using detail::ConvertThrough;

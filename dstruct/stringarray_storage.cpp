@@ -12,6 +12,8 @@
 
 namespace KYR_dstruct {
 
+using namespace KYR_runtime;
+
 namespace detail {
 
 const std::array<Char, 256>& AnsiChars() {
@@ -270,11 +272,11 @@ bool TStringArray::Resize(int32_t Nc, int32_t Nr) {
 }
 
 void TStringArray::SetNrCols(int32_t Value) {
-  Resize(Value, FNRow);
+  (void)Resize(Value, FNRow);
 }
 
 void TStringArray::SetNrRows(int32_t Value) {
-  Resize(FNCol, Value);
+  (void)Resize(FNCol, Value);
 }
 
 void TStringArray::Clear() {

@@ -22,6 +22,8 @@
 
 namespace KYR_dstruct {
 
+using namespace KYR_runtime;
+
 namespace {
 
 using detail::AnsiChars;

@@ -47,7 +47,7 @@ bool Equal(const TStringArray& A, const TStringArray& B) {
 
 // A small table with content, so that any change by a failed load shows.
 void Prepare(TStringArray& T) {
-  T.Resize(2, 3);
+  Check(T.Resize(2, 3));
   T.SetString(0, 1, String(u"zero"));
   T.SetString(2, 3, String(u"corner"));
   T.SetRowAttrib(2, 7);

@@ -26,7 +26,7 @@ std::string Column(const TStringArray& T, int32_t c) {
 // Fills column 1 (and column 2 when given) with raw Windows-1252 texts.
 void Load(TStringArray& T, const std::vector<std::string>& Col1,
           const std::vector<std::string>& Col2 = {}) {
-  T.Resize(2, static_cast<int32_t>(Col1.size()));
+  EXPECT_TRUE(T.Resize(2, static_cast<int32_t>(Col1.size())));
   for (size_t i = 0; i < Col1.size(); ++i) {
     T.SetString(1, static_cast<int32_t>(i + 1), ShortString::FromBytes(Col1[i]));
     if (!Col2.empty()) T.SetString(2, static_cast<int32_t>(i + 1), ShortString::FromBytes(Col2[i]));
@@ -180,8 +180,8 @@ TEST(StringArraySort, HandlersCannotChangeTheShapeWhileItSorts) {
     const char* Name;
     std::function<void(TStringArray&)> Change;
   } const Cases[] = {
-      {"Resize", [](TStringArray& T) { T.Resize(1, 2); }},
-      {"AddRow", [](TStringArray& T) { T.AddRow(); }},
+      {"Resize", [](TStringArray& T) { (void)T.Resize(1, 2); }},
+      {"AddRow", [](TStringArray& T) { (void)T.AddRow(); }},
       {"Clear", [](TStringArray& T) { T.Clear(); }},
       {"InsertRow", [](TStringArray& T) { T.InsertRow(1); }},
       {"RemoveRow", [](TStringArray& T) { T.RemoveRow(1); }},
@@ -295,9 +295,93 @@ TEST(StringArraySort, CommittingARowShownTwiceCopiesItsTexts) {
   EXPECT_EQ(Column(T, 1), "x|first");
 }
 
+// Stable sorts: each case sorts column 1 (and column 2) of rows whose last column holds
+// an id, and lists the ids in the resulting visible order. Expected orders are worked by
+// hand from the documented rules.
+std::string Ids(const TStringArray& T) {
+  return Column(T, T.NrOfColumns());
+}
+
+// Fills column 1, column 2 and the ids 1..n in column 3.
+void LoadWithIds(TStringArray& T, const std::vector<std::string>& Col1,
+                 const std::vector<std::string>& Col2) {
+  Load(T, Col1, Col2);
+  T.SetNrCols(3);
+  for (size_t i = 0; i < Col1.size(); ++i)
+    T.SetString(3, static_cast<int32_t>(i + 1), ShortString::FromBytes(std::to_string(i + 1)));
+}
+
+TEST(StringArrayStableSort, EqualKeysKeepTheirOrderAscendingAndDescending) {
+  // Case-folded ties (A/a, b/B), an empty key, keys that agree in their first 8 bytes.
+  TStringArray T;
+  LoadWithIds(T, {"b", "A", "a", "B", "", "a", "zzzzzzzzb", "zzzzzzzz", "ZZZZZZZZA"}, {});
+  const struct {
+    bool Ascending;
+    const char* Ids;
+  } Cases[] = {
+      {true, "5|2|3|6|1|4|8|9|7"},
+      {false, "7|9|8|1|4|2|3|6|5"},
+  };
+  for (const auto& C : Cases) {
+    T.UnSort();
+    T.StableSort(1, 0, C.Ascending);
+    EXPECT_EQ(Ids(T), C.Ids) << C.Ascending;
+  }
+  // The sort works on the visible order: sorting by id descending first, then by key,
+  // leaves rows with equal keys in descending id order. UnSort shows physical order.
+  T.UnSort();
+  T.StableSort(3, 0, false, TSortKey::Numeric);
+  T.StableSort(1, 0, true);
+  EXPECT_EQ(Ids(T), "5|6|3|2|4|1|8|9|7");
+  T.UnSort();
+  EXPECT_EQ(Ids(T), "1|2|3|4|5|6|7|8|9");
+}
+
+TEST(StringArrayStableSort, NumericAndTextOrders) {
+  TStringArray T;
+  // Windows-1252 bytes: \x80 is the euro sign (U+20AC), \xE9 e acute (U+00E9). The text
+  // order compares characters (e acute before the euro sign), the text part of a numeric
+  // order compares bytes (the euro sign first).
+  LoadWithIds(
+      T,
+      {"10", "9", " 2,5 ", "abc", "-1e1", "+3", "nan", "", "Inf", "B", "-0", "0", "\xE9", "\x80"},
+      {});
+  const struct {
+    TSortKey Key;
+    bool Ascending;
+    const char* Ids;
+  } Cases[] = {
+      {TSortKey::Numeric, true, "5|11|12|3|6|2|1|9|8|4|10|7|14|13"},
+      {TSortKey::Numeric, false, "13|14|7|10|4|8|9|1|2|6|3|11|12|5"},
+      {TSortKey::Text, true, "8|3|6|11|5|12|1|2|4|10|9|7|13|14"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(C.Key)) + (C.Ascending ? " asc" : " desc"));
+    T.UnSort();
+    T.StableSort(1, 0, C.Ascending, C.Key);
+    EXPECT_EQ(Ids(T), C.Ids);
+  }
+}
+
+TEST(StringArrayStableSort, SecondaryColumnBreaksTiesAndNotifiesOnce) {
+  TStringArray T;
+  LoadWithIds(T, {"a", "b", "A", "a", "b", "x", "x"}, {"2", "1", "1", "2", "1", "10", "9"});
+  int Changes = 0;
+  T.SetOnChange([&](TObject*) { ++Changes; });
+  T.StableSort(1, 2, true);
+  EXPECT_EQ(Ids(T), "3|1|4|2|5|6|7");  // "10" before "9" as text
+  EXPECT_EQ(Changes, 1);
+  T.UnSort();
+  T.StableSort(1, 2, false);
+  EXPECT_EQ(Ids(T), "7|6|2|5|1|4|3");
+  T.UnSort();
+  T.StableSort(1, 2, true, TSortKey::Numeric);
+  EXPECT_EQ(Ids(T), "3|1|4|2|5|7|6");  // 9 before 10 as numbers
+}
+
 TEST(StringArraySearch, FindCell) {
   TStringArray T;
-  T.Resize(2, 3);
+  EXPECT_TRUE(T.Resize(2, 3));
   const char* Texts[3][3] = {{"h1", "ABC", ""}, {"h2", "xbc", "abc"}, {"h3", "", "Q"}};
   for (int32_t r = 1; r <= 3; ++r)
     for (int32_t c = 0; c <= 2; ++c) T.SetString(c, r, ShortString::FromBytes(Texts[r - 1][c]));

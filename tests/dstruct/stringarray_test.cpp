@@ -42,7 +42,7 @@ std::string Column(const TStringArray& T, int32_t c) {
 }
 
 TStringArray& FillRows(TStringArray& T, const std::vector<std::string>& Rows) {
-  T.Resize(2, static_cast<int32_t>(Rows.size()));
+  EXPECT_TRUE(T.Resize(2, static_cast<int32_t>(Rows.size())));
   for (size_t i = 0; i < Rows.size(); ++i) {
     const auto r = static_cast<int32_t>(i + 1);
     T.SetString(0, r, Bytes("z" + Rows[i]));
@@ -124,7 +124,7 @@ TEST(StringArray, BlocksFillUpToTheLastButOneByte) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     TStringArray T;
-    T.Resize(1, 128);
+    EXPECT_TRUE(T.Resize(1, 128));
     for (int32_t r = 1; r <= 127; ++r) T.SetString(1, r, Bytes(std::string(255, 'a')));
     EXPECT_EQ(T.NumBuffers(), 1);
     T.SetString(1, 128, Bytes(std::string(C.NextLength, 'b')));
@@ -134,7 +134,7 @@ TEST(StringArray, BlocksFillUpToTheLastButOneByte) {
   }
   // First fit: once a later block exists, a short text still goes to the first block.
   TStringArray T;
-  T.Resize(1, 130);
+  EXPECT_TRUE(T.Resize(1, 130));
   for (int32_t r = 1; r <= 128; ++r) T.SetString(1, r, Bytes(std::string(255, 'a')));
   const int64_t Used = T.PoolBytesUsed();
   T.SetString(1, 129, u"x");
@@ -144,7 +144,7 @@ TEST(StringArray, BlocksFillUpToTheLastButOneByte) {
 
 TEST(StringArray, GarbageCollectionKeepsEveryTextAndCompacts) {
   TStringArray T;
-  T.Resize(3, 40);
+  EXPECT_TRUE(T.Resize(3, 40));
   ChangeCounter Changes(T);
   for (int round = 0; round < 20; ++round)
     for (int32_t c = 0; c <= 3; ++c)
@@ -178,7 +178,7 @@ TEST(StringArray, GarbageCollectionKeepsEveryTextAndCompacts) {
 
 TEST(StringArray, ClearEmptiesEverythingWithoutNotifying) {
   TStringArray T;
-  T.Resize(2, 300);
+  EXPECT_TRUE(T.Resize(2, 300));
   for (int32_t r = 1; r <= 300; ++r) T.SetString(r % 3, r, Bytes(std::string(200, 'x')));
   T.SetRowAttrib(5, 9);
   T.SetColAttrib(2, 9);
@@ -202,7 +202,7 @@ TEST(StringArray, ClearEmptiesEverythingWithoutNotifying) {
 
 TEST(StringArray, FillWritesEveryCellIncludingColumnZero) {
   TStringArray T;
-  T.Resize(2, 3);
+  EXPECT_TRUE(T.Resize(2, 3));
   ChangeCounter Changes(T);
   T.Fill(u"x");
   EXPECT_EQ(Changes.Count, 9);
@@ -250,7 +250,7 @@ TEST(StringArray, ResizeCapacityRuleAndKeptTexts) {
 
 TEST(StringArray, ResizeRefusals) {
   TStringArray T;
-  T.Resize(2, 3);
+  EXPECT_TRUE(T.Resize(2, 3));
   T.SetString(1, 2, u"kept");
   ChangeCounter Changes(T);
   struct Case {
@@ -279,7 +279,7 @@ TEST(StringArray, ResizeRefusals) {
 
 TEST(StringArray, ShrinkAndGrowGivesEmptyRows) {
   TStringArray T;
-  T.Resize(1, 8);
+  EXPECT_TRUE(T.Resize(1, 8));
   for (int32_t r = 1; r <= 8; ++r) {
     T.SetString(1, r, Bytes(std::to_string(r)));
     T.SetString(0, r, u"h");
@@ -316,7 +316,7 @@ TEST(StringArray, NumericReading) {
   }
   EXPECT_EQ(T.AsNumber(5, 5), 0);  // out of range reads as empty
 
-  T.Resize(3, 4);
+  EXPECT_TRUE(T.Resize(3, 4));
   const char* Bad[] = {"12a", "1,234.5", " 7 x"};
   for (const char* Text : Bad) {
     T.SetString(2, 3, Bytes(Text));
@@ -329,7 +329,7 @@ TEST(StringArray, NumericReading) {
 
 TEST(StringArray, EmptinessTests) {
   TStringArray T;
-  T.Resize(2, 3);
+  EXPECT_TRUE(T.Resize(2, 3));
   T.SetString(0, 1, u"only column 0");
   T.SetString(1, 2, u"   ");
   T.SetString(2, 3, u" x ");
@@ -397,7 +397,7 @@ TEST(StringArray, InsertRowGrowsTheCapacity) {
 
 TEST(StringArray, RemoveRowOfAOneRowTableEmptiesIt) {
   TStringArray T;
-  T.Resize(2, 1);
+  EXPECT_TRUE(T.Resize(2, 1));
   T.SetString(0, 1, u"a");
   T.SetString(2, 1, u"b");
   T.SetRowAttrib(1, 3);
@@ -431,7 +431,7 @@ TEST(StringArray, CopyRowCopiesTextsAndAttribute) {
 
 TEST(StringArray, PoolLimitRaisesAndLeavesTheCellAlone) {
   SmallPoolArray T(2);
-  T.Resize(1, 300);
+  EXPECT_TRUE(T.Resize(1, 300));
   int32_t r = 1;
   for (; r <= 254; ++r) T.SetString(1, r, Bytes(std::string(255, 'a')));
   ASSERT_EQ(T.NumBuffers(), 2);
@@ -525,7 +525,7 @@ TEST(StringArray, ShapeOperationsOnRaggedColumns) {
                                                        {"", "", "", ""},
                                                        {"", "a5", "", "c5"}};
   auto Build = [&](TStringArray& T, bool BottomUp) {
-    T.Resize(3, 5);
+    EXPECT_TRUE(T.Resize(3, 5));
     for (int32_t i = 0; i < 5; ++i) {
       const int32_t r = BottomUp ? 5 - i : i + 1;
       for (int32_t c = 0; c <= 3; ++c) {
@@ -565,19 +565,19 @@ TEST(StringArray, ShapeOperationsOnRaggedColumns) {
          T.InsertRow(1);
        },
        ",,,/z3,a3,,/,,,/,a5,,c5"},
-      {"resize to 2 rows", [](TStringArray& T) { T.Resize(3, 2); }, ",a1,b1,c1/,a2,,"},
+      {"resize to 2 rows", [](TStringArray& T) { EXPECT_TRUE(T.Resize(3, 2)); }, ",a1,b1,c1/,a2,,"},
       {"resize to 2 rows and back to 5",
        [](TStringArray& T) {
-         T.Resize(3, 2);
-         T.Resize(3, 5);
+         EXPECT_TRUE(T.Resize(3, 2));
+         EXPECT_TRUE(T.Resize(3, 5));
        },
        ",a1,b1,c1/,a2,,/,,,/,,,/,,,"},
-      {"resize to 2 columns", [](TStringArray& T) { T.Resize(2, 4); }, ",a1,b1/,a2,/z3,a3,/,,"},
+      {"resize to 2 columns", [](TStringArray& T) { EXPECT_TRUE(T.Resize(2, 4)); }, ",a1,b1/,a2,/z3,a3,/,,"},
       {"resize to 12 rows and back to 5",
        [](TStringArray& T) {
-         T.Resize(3, 12);
+         EXPECT_TRUE(T.Resize(3, 12));
          T.SetString(3, 12, u"x");
-         T.Resize(3, 5);
+         EXPECT_TRUE(T.Resize(3, 5));
        },
        ",a1,b1,c1/,a2,,/z3,a3,,/,,,/,a5,,c5"},
       {"sort by column 1 descending and commit",

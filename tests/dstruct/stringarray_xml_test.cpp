@@ -38,7 +38,7 @@ void Put(TStringArray& T, int32_t c, int32_t r, const std::string& Bytes) {
 
 // A table whose texts hold markup, line breaks, edge blanks and every byte value.
 void FillHostile(TStringArray& T) {
-  T.Resize(3, 6);
+  EXPECT_TRUE(T.Resize(3, 6));
   std::string AllBytes;
   for (int B = 1; B < 256; ++B) AllBytes += static_cast<char>(B);
   Put(T, 0, 1, "<cell c=\"1\" r=\"1\">x</cell>");
@@ -64,7 +64,7 @@ void FillHostile(TStringArray& T) {
 TEST(StringArrayXml, WritesTheDocumentedFormat) {
   kyr_test::TempDir Dir;
   TStringArray T;
-  T.Resize(2, 2);
+  EXPECT_TRUE(T.Resize(2, 2));
   Put(T, 1, 1, "a<b");
   Put(T, 0, 2, "\xE9 ");
   T.SetColAttrib(2, 7);
@@ -91,7 +91,7 @@ TEST(StringArrayXml, HostileTextsSurviveARoundTrip) {
   T.SaveAsXMLFile(Dir.FileS("hostile.xml"), u"h");
 
   TStringArray Loaded;
-  Loaded.Resize(7, 40);
+  EXPECT_TRUE(Loaded.Resize(7, 40));
   Put(Loaded, 5, 30, "old");
   int Changes = 0;
   Loaded.SetOnChange([&](TObject*) { ++Changes; });
@@ -114,7 +114,7 @@ TEST(StringArrayXml, TheIdentifierSelectsOneOfSeveralTables) {
     KYR_runtime::Rewrite(F);
     for (int i = 0; i < 4; ++i) {
       TStringArray T;
-      T.Resize(1, i + 1);
+      EXPECT_TRUE(T.Resize(1, i + 1));
       Put(T, 1, 1, "table " + std::to_string(i));
       T.WriteToOpenXMLFile(F, i == 0, IDs[i]);
     }
