@@ -90,6 +90,10 @@ class TColorArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TColo
   // only once all of it is written (RewriteAtomic): false, with the old file unchanged,
   // when it cannot be created, written or closed.
   bool StoreOnFile(int32_t First, int32_t Last, const String& FileName) const;
+  // Writes what StoreOnFile writes, byte for byte, to Stream from its current position;
+  // for a stream the caller owns, such as standard output. False when the stream takes
+  // fewer bytes than given; the stream's own exceptions pass through.
+  bool StoreOnStream(int32_t First, int32_t Last, KYR_runtime::TStream& Stream) const;
   // Reads the file format from the current position of F. With AdjustSize the array is
   // resized to the last element number first (when it is at least 1). Element lines are
   // scanned as hexadecimal (leading blanks, a "$" as first character of the line, then

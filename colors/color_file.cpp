@@ -19,20 +19,44 @@ bool IOFailed() {
   return IOResult() != 0;
 }
 
+// The header line of elements First..Last, ordered and clamped to 1..Size first.
+String HeaderLine(int32_t& First, int32_t& Last, int32_t Size) {
+  if (First > Last) std::swap(First, Last);
+  First = std::max(First, 1);
+  Last = std::min(Last, Size);
+  return IntToStr(First) + u" " + IntToStr(Last);
+}
+
 }  // namespace
 
 bool TColorArray::WriteToOpenTextFile(TextFile& F, int32_t First, int32_t Last) const {
-  if (First > Last) std::swap(First, Last);
-  First = std::max(First, 1);
-  Last = std::min(Last, FNColors);
+  const String Header = HeaderLine(First, Last, FNColors);
   LocalIOResult NoChecks;
-  WriteLn(F, IntToStr(First) + u" " + IntToStr(Last));
+  WriteLn(F, Header);
   if (IOFailed()) return false;
   for (int32_t Ix = First; Ix <= Last; ++Ix) {
     WriteLn(F, ColorToHexStr(FColArray[static_cast<size_t>(Ix - 1)]));
     if (IOFailed()) return false;
   }
   return true;
+}
+
+bool TColorArray::StoreOnStream(int32_t First, int32_t Last, KYR_runtime::TStream& Stream) const {
+  // The lines as a text file writes them: Windows-1252 bytes (here all ASCII), CR LF.
+  constexpr size_t Block = 64 * 1024;
+  std::string Bytes = StringToAnsi(HeaderLine(First, Last, FNColors)) + "\r\n";
+  auto Put = [&] {
+    const auto Size = static_cast<int32_t>(Bytes.size());
+    const bool Ok = Stream.Write(Bytes.data(), Size) == Size;
+    Bytes.clear();
+    return Ok;
+  };
+  for (int32_t Ix = First; Ix <= Last; ++Ix) {
+    Bytes += StringToAnsi(ColorToHexStr(FColArray[static_cast<size_t>(Ix - 1)]));
+    Bytes += "\r\n";
+    if (Bytes.size() >= Block && !Put()) return false;
+  }
+  return Bytes.empty() || Put();
 }
 
 bool TColorArray::StoreOnFile(int32_t First, int32_t Last, const String& FileName) const {

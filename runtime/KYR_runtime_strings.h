@@ -18,6 +18,19 @@ using Char = char16_t;
 // UTF-16 to UTF-8, for ordinary text; an unpaired surrogate becomes U+FFFD.
 [[nodiscard]] std::string StringToUtf8(const String& S);
 
+// True when Bytes are well-formed UTF-8: every sequence complete, in its shortest form,
+// no encoded surrogate (U+D800..U+DFFF) and nothing above U+10FFFF.
+[[nodiscard]] bool IsValidUtf8(std::string_view Bytes);
+
+// How 8-bit text is to be read: as Windows-1252, as UTF-8, or decided from its bytes.
+enum TTextEncoding : uint8_t { teCp1252, teUtf8, teAuto };
+
+// The encoding in which to read Bytes: Requested unless it is teAuto. teAuto chooses
+// UTF-8 when Bytes start with the UTF-8 signature (EF BB BF) or are valid UTF-8 (ASCII
+// is), and Windows-1252 otherwise.
+[[nodiscard]] TTextEncoding ChooseTextEncoding(std::string_view Bytes,
+                                               TTextEncoding Requested = teAuto);
+
 // Native names (file names, command-line arguments, environment text) are byte strings
 // that are mostly, but not always, UTF-8. NativeToString decodes them without loss:
 // valid UTF-8 as UTF-16, and each byte that is no part of valid UTF-8 as the lone low

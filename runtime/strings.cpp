@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "sys/sys.h"
 
@@ -132,6 +133,42 @@ String Utf8ToString(std::string_view In) {
     I = Next;
   }
   return Out;
+}
+
+namespace {
+
+// The number of bytes below 0x80 that Bytes start with, eight at a time.
+size_t AsciiPrefix(std::string_view Bytes) {
+  constexpr uint64_t HighBits = 0x8080808080808080u;
+  size_t I = 0;
+  for (; I + 8 <= Bytes.size(); I += 8) {
+    uint64_t Word = 0;
+    std::memcpy(&Word, Bytes.data() + I, 8);
+    if ((Word & HighBits) != 0) break;
+  }
+  while (I < Bytes.size() && static_cast<uint8_t>(Bytes[I]) < 0x80) ++I;
+  return I;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view Bytes) {
+  size_t I = 0;
+  while (I < Bytes.size()) {
+    I += AsciiPrefix(Bytes.substr(I));
+    if (I == Bytes.size()) return true;
+    char32_t C = 0;
+    size_t Next = I;
+    if (!DecodeSequence(Bytes, I, C, Next)) return false;
+    I = Next;
+  }
+  return true;
+}
+
+TTextEncoding ChooseTextEncoding(std::string_view Bytes, TTextEncoding Requested) {
+  if (Requested != teAuto) return Requested;
+  if (Bytes.starts_with("\xEF\xBB\xBF") || IsValidUtf8(Bytes)) return teUtf8;
+  return teCp1252;
 }
 
 std::string StringToUtf8(const String& S) {

@@ -11,7 +11,9 @@
 // reads ahead and seeks back; a stream that cannot do that makes it raise EStreamError).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "KYR_kyrbase_core.h"
 
@@ -60,6 +62,9 @@ String StreamAsString(TStream& Stream);
 // left at its end. A last line without a line feed is not counted. Counts beyond
 // 2147483647 stay at 2147483647.
 int32_t CountLinesInStream(TStream& Stream);
+// The number of bytes equal to Value in Buffer, counted sixteen at a time where the
+// processor allows: CountLinesInStream's counter, for text already in memory.
+[[nodiscard]] size_t CountByteInBuffer(std::string_view Buffer, uint8_t Value);
 // Reads up to and including the first byte equal to Value: true, with the stream right
 // after it; false, with the stream at its end, when there is none.
 bool FindInStream(TStream& Stream, uint8_t Value);

@@ -101,3 +101,11 @@ KYR_runtime::String BytesToString(const uint8_t* P, size_t N) {
 }
 
 }  // namespace KYR_streams::detail
+
+namespace KYR_streams {
+
+size_t CountByteInBuffer(std::string_view Buffer, uint8_t Value) {
+  return detail::CountByte(reinterpret_cast<const uint8_t*>(Buffer.data()), Buffer.size(), Value);
+}
+
+}  // namespace KYR_streams

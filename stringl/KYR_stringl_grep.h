@@ -157,6 +157,11 @@ class TGrep : public KYR_runtime::TComponent {
   [[nodiscard]] int32_t NrOfRegExpTokens() const { return FLengRegExp; }
   // The error code of the last compilation, 0 for none.
   [[nodiscard]] int32_t LastError() const { return FError; }
+  // Where in the pattern the last compilation found its error: the position (from 1) of
+  // the character that showed it, a hex escape counting at its backslash, or the
+  // pattern's length plus one when the pattern ended inside a set or group; 0 without
+  // error.
+  [[nodiscard]] int32_t ErrorPosition() const { return FErrorPos; }
   // The first and last position of the last match.
   [[nodiscard]] int32_t MatchStartPos() const { return FMatchStartPos; }
   [[nodiscard]] int32_t MatchEndPos() const { return FMatchEndPos; }
@@ -181,6 +186,7 @@ class TGrep : public KYR_runtime::TComponent {
   String FRegExpStr;
   bool FIgnoreCase = false;
   int32_t FError = 0;
+  int32_t FErrorPos = 0;
   int32_t FMatchEndPos = 0;
   int32_t FMatchStartPos = 0;
   int32_t FSrcStartPos = 1;

@@ -13,10 +13,15 @@ namespace {
 // leftmost such escape is always resolved first, and a character produced by one escape
 // may form the next one with its neighbours ("\#5C#41" gives "A"). One pass: after each
 // replacement only the produced character and a backslash before it are looked at again.
-String ResolveHexEscapes(const String& Pattern) {
+// Origin receives, for each character of the result, the position (from 1) in Pattern
+// of the character or escape it comes from.
+String ResolveHexEscapes(const String& Pattern, std::vector<size_t>& Origin) {
   String In = Pattern;
+  std::vector<size_t> InOrigin(In.size());
+  for (size_t I = 0; I < In.size(); ++I) InOrigin[I] = I + 1;
   String Out;
   Out.reserve(In.size());
+  Origin.clear();
   size_t J = 0;
   while (J < In.size()) {
     const Char C = In[J];
@@ -24,17 +29,22 @@ String ResolveHexEscapes(const String& Pattern) {
                         (Out.empty() || Out.back() != u'\\');
     if (!Escape) {
       Out.push_back(C);
+      Origin.push_back(InOrigin[J]);
       ++J;
       continue;
     }
     const size_t Take = std::min<size_t>(4, In.size() - J);
+    const size_t From = InOrigin[J];
     int32_t Pos = 1;
     const uint32_t Value = detail::ReadHexValue(In.substr(J + 2, Take - 2), Pos);
     J += Take;
     In[--J] = static_cast<Char>(Value);  // at most two digits: 0 to 255
+    InOrigin[J] = From;
     if (!Out.empty() && Out.back() == u'\\') {
       In[--J] = u'\\';
+      InOrigin[J] = Origin.back();
       Out.pop_back();
+      Origin.pop_back();
     }
   }
   return Out;
@@ -48,6 +58,9 @@ class TCompiler {
 
   int32_t Run(const String& P);
   uint64_t NegatedSets() const { return FNegatedSets; }
+  // Where the error lies: the position of the character that showed it, or the
+  // pattern's length plus one when the pattern ended too early; 0 without error.
+  size_t ErrorAt() const { return FErrorAt; }
 
  private:
   enum class TState {
@@ -62,7 +75,11 @@ class TCompiler {
   };
 
   TGrepToken& Current() { return FTokens[FCount - 1]; }
-  void Fail(int32_t Code) { FError = Code; }
+  // Records the error at the last character read (1-based in the resolved pattern).
+  void Fail(int32_t Code) {
+    FError = Code;
+    FErrorAt = FI;
+  }
   // The character after a backslash, consuming it; a backslash that ends the pattern
   // stands for itself.
   Char Quoted() { return FI < FP->size() ? (*FP)[FI++] : u'\\'; }
@@ -91,6 +108,7 @@ class TCompiler {
   const String* FP = nullptr;
   size_t FI = 0;
   int32_t FError = 0;
+  size_t FErrorAt = 0;
   TState FState = TState::Start;
   bool FNegate = false;     // the open set is negated when it closes
   bool FSetEmpty = true;    // the open set has no member yet
@@ -404,8 +422,14 @@ int32_t TCompiler::Run(const String& P) {
     }
   }
   // A pattern must not end inside a set or a group.
-  if (FError == 0 && (FState == TState::SetBegins || FState == TState::InSet)) Fail(greSetBrackets);
-  if (FError == 0 && FState == TState::InGroup) Fail(greGroupBrackets);
+  if (FError == 0 && (FState == TState::SetBegins || FState == TState::InSet)) {
+    Fail(greSetBrackets);
+    FErrorAt = P.size() + 1;
+  }
+  if (FError == 0 && FState == TState::InGroup) {
+    Fail(greGroupBrackets);
+    FErrorAt = P.size() + 1;
+  }
   return FError;
 }
 
@@ -450,11 +474,17 @@ String TGrep::ErrorMessage(int32_t Code) {
 }
 
 int32_t TGrep::CompileRegExp(const String& Pattern) {
-  const String P = ResolveHexEscapes(FIgnoreCase ? LowerCase(Pattern) : Pattern);
+  std::vector<size_t> Origin;
+  const String P = ResolveHexEscapes(FIgnoreCase ? LowerCase(Pattern) : Pattern, Origin);
   FLengRegExp = 0;
   FregExp.fill(TGrepToken{});
   TCompiler Compiler(FregExp, FLengRegExp);
   FError = Compiler.Run(P);
+  // The error's place in Pattern itself: hex escapes are one character in P.
+  const size_t At = Compiler.ErrorAt();
+  FErrorPos = At == 0               ? 0
+              : At <= Origin.size() ? static_cast<int32_t>(Origin[At - 1])
+                                    : static_cast<int32_t>(Pattern.size() + 1);
   FMatcher->Build(FregExp, FLengRegExp, FIgnoreCase, Compiler.NegatedSets());
   return FError;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,6 +49,47 @@ TEST(ColorFile, StoreAndLoadRoundTrip) {
   EXPECT_TRUE(Dst.A.IsEqual(Src.A));
   EXPECT_EQ(Dst.Notifications, 1 + 4 + 1);  // resize, every element, the end
   ExpectCleanIOState();
+}
+
+// A stream that takes at most Room bytes in all.
+class TFullStream : public KYR_runtime::TMemoryStream {
+ public:
+  explicit TFullStream(int32_t Room) : FRoom(Room) {}
+  int32_t Write(const void* Buffer, int32_t Count) override {
+    const int32_t N = std::min(Count, FRoom);
+    FRoom -= N;
+    return TMemoryStream::Write(Buffer, N);
+  }
+
+ private:
+  int32_t FRoom;
+};
+
+std::string StreamBytes(KYR_runtime::TMemoryStream& S) {
+  return std::string(reinterpret_cast<const char*>(S.Memory()), static_cast<size_t>(S.Size()));
+}
+
+// The stream gets the file's bytes, from where it stands, for a clamped range too and for
+// more lines than one block of output holds.
+TEST(ColorFile, StoreOnStreamWritesTheFileBytes) {
+  kyr_test::TempDir Dir;
+  Watched Src(4);
+  Src.A.SetColorElem(1, 0xFF000008);
+  Src.A.SetColorElem(4, 0xABCDEF);
+  KYR_runtime::TMemoryStream S;
+  S.Write("x", 1);
+  ASSERT_TRUE(Src.A.StoreOnStream(5, 0, S));
+  EXPECT_EQ(StreamBytes(S), "x1 4\r\nFF000008\r\n00000002\r\n00000003\r\n00ABCDEF\r\n");
+
+  Watched Big(20000);
+  ASSERT_TRUE(Big.A.StoreOnFile(1, 20000, Dir.FileS("big.txt")));
+  KYR_runtime::TMemoryStream All;
+  ASSERT_TRUE(Big.A.StoreOnStream(1, 20000, All));
+  EXPECT_EQ(StreamBytes(All), Dir.Read("big.txt"));
+
+  TFullStream Full(100);
+  EXPECT_FALSE(Big.A.StoreOnStream(1, 20000, Full));
+  EXPECT_EQ(Big.Notifications, 0);
 }
 
 TEST(ColorFile, WrittenRangeIsOrderedAndClamped) {

@@ -36,6 +36,69 @@ TEST(Utf8, InvalidSequencesBecomeOneReplacementEach) {
   EXPECT_EQ(StringToUtf8(String(1, Char(0xD800))), "\xef\xbf\xbd");
 }
 
+// Each case is worked out by hand from the UTF-8 encoding rules; the long texts put the
+// fault behind the eight-byte blocks of the ASCII scan.
+TEST(Utf8, ValidityFollowsTheEncodingRules) {
+  const std::string Long(21, 'a');
+  struct Case {
+    std::string Bytes;
+    bool Valid;
+  };
+  const Case Cases[] = {
+      {"", true},
+      {"plain ASCII", true},
+      {"\xC2\x80", true},          // U+0080, smallest two-byte form
+      {"\xDF\xBF", true},          // U+07FF
+      {"\xE0\xA0\x80", true},      // U+0800, smallest three-byte form
+      {"\xED\x9F\xBF", true},      // U+D7FF, just below the surrogates
+      {"\xEE\x80\x80", true},      // U+E000, just above them
+      {"\xEF\xBB\xBF", true},      // U+FEFF, the signature
+      {"\xF0\x90\x80\x80", true},  // U+10000
+      {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF, the last code point
+      {Long + "\xF0\x9F\x98\x80" + Long, true},
+      {"\xC0\xAF", false},                  // "/" overlong in two bytes
+      {"\xC1\xBF", false},                  // U+007F overlong
+      {"\xE0\x9F\xBF", false},              // U+07FF overlong in three bytes
+      {"\xF0\x8F\xBF\xBF", false},          // U+FFFF overlong in four bytes
+      {"\xED\xA0\x80", false},              // U+D800, a high surrogate
+      {"\xED\xBF\xBF", false},              // U+DFFF, a low surrogate
+      {"\xED\xA0\xBD\xED\xB8\x80", false},  // a surrogate pair encoded (CESU-8)
+      {"\xF4\x90\x80\x80", false},          // U+110000
+      {"\xF7\xBF\xBF\xBF", false},          // U+1FFFFF
+      {"\xF8\x88\x80\x80\x80", false},      // a five-byte form
+      {"\xC3", false},                      // truncated at the end
+      {"\xE2\x82", false},                  // truncated at the end
+      {"\xF0\x9F\x98", false},              // truncated at the end
+      {"\xE2\x82x", false},                 // truncated before an ASCII byte
+      {"\x80", false},                      // a lone continuation byte
+      {"caf\xE9", false},                   // Windows-1252
+      {Long + "\xFF" + Long, false},
+      {Long + "\xC3", false},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(IsValidUtf8(C.Bytes), C.Valid) << C.Bytes;
+}
+
+TEST(Utf8, AutomaticEncodingPrefersUtf8) {
+  struct Case {
+    std::string Bytes;
+    TTextEncoding Requested, Chosen;
+  };
+  const Case Cases[] = {
+      {"", teAuto, teUtf8},
+      {"plain", teAuto, teUtf8},
+      {"caf\xC3\xA9", teAuto, teUtf8},
+      {"caf\xE9", teAuto, teCp1252},
+      {"\xEF\xBB\xBF"
+       "caf\xE9",
+       teAuto, teUtf8},                     // the signature decides
+      {"\xEF\xBB", teAuto, teCp1252},       // half a signature is not one
+      {"caf\xC3\xA9", teCp1252, teCp1252},  // a request is kept
+      {"caf\xE9", teUtf8, teUtf8},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(ChooseTextEncoding(C.Bytes, C.Requested), C.Chosen) << C.Bytes;
+}
+
 // Native names decode without loss: every stray byte becomes its own escape, so two
 // different names never become one, and StringToNative gives the bytes back.
 TEST(NativeNames, StrayBytesBecomeEscapesAndComeBack) {

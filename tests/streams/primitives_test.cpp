@@ -262,6 +262,33 @@ TEST(StreamAsString, RestOfTheStream) {
   }
 }
 
+// Every byte equal is the worst case of the counter: more than 255 blocks of sixteen
+// matches each, which byte-wide lane counters cannot hold without being emptied. The
+// offset start and odd sizes leave a tail outside the blocks; 0xFF and 0x80 are bytes
+// that signed comparisons get wrong.
+TEST(CountByteInBuffer, CountsEveryOccurrence) {
+  const std::string Same(16 * 255 * 3 + 21, '\n');
+  std::string Mixed;
+  for (int I = 0; I < 10000; ++I)
+    Mixed += static_cast<char>(I % 7 == 0 ? 0xFF : I % 5 == 0 ? 0x80 : 'x');
+  struct Case {
+    std::string_view Buffer;
+    uint8_t Value;
+    size_t Count;
+  };
+  const Case Cases[] = {
+      {"", '\n', 0},
+      {"a\nb\n", '\n', 2},
+      {Same, '\n', Same.size()},
+      {std::string_view(Same).substr(3, 4099), '\n', 4099},
+      {Same, '\r', 0},
+      {Mixed, 0xFF, 1429},  // multiples of 7 below 10000: 0, 7, ..., 9996
+      {Mixed, 0x80, 1714},  // multiples of 5 that are not of 7: 2000 - 286
+      {std::string_view(Mixed).substr(1), 0xFF, 1428},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(CountByteInBuffer(C.Buffer, C.Value), C.Count);
+}
+
 TEST(CountLinesInStream, CountsLineFeedsFromThePosition) {
   std::string Big;
   for (int I = 0; I < 200000; ++I) Big.push_back(I % 37 == 0 ? '\n' : static_cast<char>(I));

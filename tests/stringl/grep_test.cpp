@@ -98,6 +98,43 @@ TEST(GrepCompile, ReportsErrorCodes) {
   }
 }
 
+// The error position names the character of the pattern as the user wrote it: a hex
+// escape counts at its backslash and shifts what follows; a pattern that ends inside a
+// set or group points past its end.
+TEST(GrepCompile, ErrorPositionPointsIntoThePatternAsWritten) {
+  struct Case {
+    String Pattern;
+    bool IgnoreCase;
+    int32_t Error, Position;
+  };
+  const Case Cases[] = {
+      {u"abc", false, 0, 0},
+      {u"*a", false, 1, 1},
+      {u"ab^", false, 2, 3},
+      {u"a$b", false, 3, 3},
+      {u"x[]", false, 4, 3},
+      {u"[ab^]", false, 5, 4},
+      {u"ab]", false, 6, 3},
+      {u"[ab", false, 6, 4},
+      {u"a[b]-", false, 7, 5},
+      {u"(ab", false, 8, 4},
+      {u"ab**", false, 9, 4},
+      {u"\\#41**", false, 9, 6},  // "\\#41" is four characters that resolve to one
+      {u"\\#41\\#42)", false, 8, 9},
+      {u"\\#5C#41**", false, 9, 9},  // an escape that forms the next one
+      {u"A\\B*+", true, 9, 5},       // folding keeps positions
+      {u"[\u20AC]", false, greSetMemberTooHigh, 2},
+  };
+  for (const Case& C : Cases) {
+    TGrep G;
+    G.SetStopOnError(false);
+    G.SetIgnoreCase(C.IgnoreCase);
+    G.SetRegExp(C.Pattern);
+    EXPECT_EQ(G.LastError(), C.Error) << U8(C.Pattern);
+    EXPECT_EQ(G.ErrorPosition(), C.Position) << U8(C.Pattern);
+  }
+}
+
 TEST(GrepCompile, OversizedPatternsKeepTheTokensBuiltSoFar) {
   Grep Many(Repeat(u"[a]", 70));
   EXPECT_EQ(Many.NrOfRegExpTokens(), 64);

@@ -85,7 +85,7 @@ TEST(KyrFilesysDirs, CopyCopiesAndRefusesToCopyAFileOntoItself) {
       {"copy a.txt a.txt", 2, "kyr copy: a.txt: is the source itself"},
       {"copy a.txt ./dir/../link", 2, "is the source itself"},
       {"copy missing.txt x", 2, "No such file or directory"},
-      {"copy dir x", 2, "dir (Is a directory)"},
+      {"copy dir x", 2, "kyr copy: dir: Access denied (Is a directory)"},
       {"copy a.txt nodir/x", 2, "nodir/x"},
       {"copy a.txt", 2, "needs a source and a destination"},
   };

@@ -77,7 +77,7 @@ TEST(KyrSaveDialog, NoDisplayIsAnErrorNotACrash) {
   EXPECT_EQ(R.Status, 2);
   EXPECT_EQ(R.Out, "");
   EXPECT_EQ(R.Err,
-            "kyr save-dialog: Component \"SaveDialog\": Error in standard dialog "
+            "kyr save-dialog: Error in standard dialog "
             "(errnum = $0002). No display: DISPLAY is not set.\n");
 }
 
@@ -90,7 +90,7 @@ TEST(KyrSaveDialog, ADisplayThatCannotBeOpenedIsNamed) {
   EXPECT_EQ(R.Status, 2);
   EXPECT_EQ(R.Out, "");
   EXPECT_EQ(R.Err,
-            "kyr save-dialog: Component \"SaveDialog\": Error in standard dialog "
+            "kyr save-dialog: Error in standard dialog "
             "(errnum = $0002). Cannot open the display ':4711'.\n");
 }
 

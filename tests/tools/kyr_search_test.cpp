@@ -30,21 +30,21 @@ TEST(KyrSearch, GrepFindsEveryMatchAndCountsSkippedLines) {
     std::string Out;
   } Cases[] = {
       {"grep '[0-9]+' log.txt",
-       "log.txt:1:13-14,19-21: error: disk 12 of 345\n"
-       "log.txt:3:21-21: Warn: TimeOut after 7 ms\n"
-       "log.txt:6:14-14: caf\xC3\xA9 timeout 9\n"},
+       "1:13-14,19-21: error: disk 12 of 345\n"
+       "3:21-21: Warn: TimeOut after 7 ms\n"
+       "6:14-14: caf\xC3\xA9 timeout 9\n"},
       {"grep -i timeout log.txt",
-       "log.txt:3:7-13: Warn: TimeOut after 7 ms\n"
-       "log.txt:5:42-48: debug: a rather long line that ends in a TIMEOUT\n"
-       "log.txt:6:6-12: caf\xC3\xA9 timeout 9\n"},
-      {"grep timeout log.txt", "log.txt:6:6-12: caf\xC3\xA9 timeout 9\n"},
+       "3:7-13: Warn: TimeOut after 7 ms\n"
+       "5:42-48: debug: a rather long line that ends in a TIMEOUT\n"
+       "6:6-12: caf\xC3\xA9 timeout 9\n"},
+      {"grep timeout log.txt", "6:6-12: caf\xC3\xA9 timeout 9\n"},
       {"grep -i 'a.*TIME' log.txt",
-       "log.txt:3:2-10: Warn: TimeOut after 7 ms\n"
-       "log.txt:5:8-45: debug: a rather long line that ends in a TIMEOUT\n"
-       "log.txt:6:2-9: caf\xC3\xA9 timeout 9\n"},
+       "3:2-10: Warn: TimeOut after 7 ms\n"
+       "5:8-45: debug: a rather long line that ends in a TIMEOUT\n"
+       "6:2-9: caf\xC3\xA9 timeout 9\n"},
       {"grep '^info' log.txt",
-       "log.txt:2:1-4: info: all fine here, nothing to see at all\n"
-       "log.txt:4:1-4: info: ok\n"},
+       "2:1-4: info: all fine here, nothing to see at all\n"
+       "4:1-4: info: ok\n"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Args);

@@ -19,11 +19,11 @@ TEST(KyrTool, ExitCodesAndStreamsFollowGrep) {
   D.Write("log.txt", "boot ok\nuser bob failed\r\nlate\rdone\n");
   D.Write("emoji.txt", "\xF0\x9F\x98\x80x\n");  // U+1F600, two UTF-16 code units
   const ToolCase Cases[] = {
-      {"grep x emoji.txt", 0, "emoji.txt:1:3-3: \xF0\x9F\x98\x80x\n", ""},
-      {"grep 'user.*failed' log.txt", 0, "log.txt:2:1-15: user bob failed\n", ""},
-      {"grep done log.txt", 0, "log.txt:4:1-4: done\n", ""},  // CR LF and a lone CR end lines
-      {"grep done < log.txt", 0, "(standard input):4:1-4: done\n", ""},
-      {"grep done - < log.txt", 0, "(standard input):4:1-4: done\n", ""},
+      {"grep x emoji.txt", 0, "1:3-3: \xF0\x9F\x98\x80x\n", ""},
+      {"grep 'user.*failed' log.txt", 0, "2:1-15: user bob failed\n", ""},
+      {"grep done log.txt", 0, "4:1-4: done\n", ""},  // CR LF and a lone CR end lines
+      {"grep done < log.txt", 0, "4:1-4: done\n", ""},
+      {"grep done - < log.txt", 0, "4:1-4: done\n", ""},
       {"grep zzz log.txt", 1, "", ""},
       {"grep '[a' log.txt", 2, "", "mismatch of set brackets"},
       {"grep done . log.txt", 2, "log.txt:4:1-4: done\n", "kyr grep: .: Is a directory"},
@@ -69,11 +69,10 @@ TEST(KyrTool, Utf8InputIsReadAsUtf8AndWindows1252AsSuch) {
   TempDir D;
   D.Write("utf8.txt", "un caf\xC3\xA9 cr\xC3\xA8me\n");
   D.Write("ansi.txt", "un caf\xE9 cr\xE8me\n");
-  EXPECT_EQ(Kyr(D, "grep '\xC3\xA9' utf8.txt").Out,
-            "utf8.txt:1:7-7: un caf\xC3\xA9 cr\xC3\xA8me\n");
-  EXPECT_EQ(Kyr(D, "grep 'cr.me' ansi.txt").Out, "ansi.txt:1:9-13: un caf\xC3\xA9 cr\xC3\xA8me\n");
+  EXPECT_EQ(Kyr(D, "grep '\xC3\xA9' utf8.txt").Out, "1:7-7: un caf\xC3\xA9 cr\xC3\xA8me\n");
+  EXPECT_EQ(Kyr(D, "grep 'cr.me' ansi.txt").Out, "1:9-13: un caf\xC3\xA9 cr\xC3\xA8me\n");
   EXPECT_EQ(Kyr(D, "grep --encoding cp1252 'caf' utf8.txt").Out,
-            "utf8.txt:1:4-6: un caf\xC3\x83\xC2\xA9 cr\xC3\x83\xC2\xA8me\n");
+            "1:4-6: un caf\xC3\x83\xC2\xA9 cr\xC3\x83\xC2\xA8me\n");
   EXPECT_EQ(Kyr(D, "grep --encoding koi8 x utf8.txt").Status, 2);
 }
 

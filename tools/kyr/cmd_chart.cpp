@@ -66,6 +66,10 @@ int RunMarks(const Args& Rest) {
   const Options Opts(Rest, {{"--scale", true}});
   if (Opts.Positional().size() != 1) throw UsageError("marks needs one output file");
   const String Out = NativeToString(Opts.Positional()[0]);
+  // The sheet is written as PNG only: any other name would hold what it does not say.
+  if (LowerCase(ExtractFileExt(Out)) != u".png")
+    throw UsageError("'" + PrintableText(Opts.Positional()[0]) +
+                     "': the sheet is written as PNG only; give a name ending in .png");
   const int32_t Scale = IntOption(Opts, "--scale", 4, 1, 16);
   constexpr int32_t Margin = 8, Columns = 10, TitleHeight = 28, LabelHeight = 18;
   const int32_t Side = (2 * Margin + 7) * Scale;
@@ -215,7 +219,9 @@ int RunLabel(const Args& Rest) {
      {"marks OUT.png [--scale N]",
       "draw the plot marks 0 to 51 and some character marks on a labelled sheet (PNG)", RunMarks,
       "Each mark is drawn into its own bitmap (CreateMarkAsBitmap), enlarged N times\n"
-      "(1 to 16, default 4) and labelled with its code.\n\n"
+      "(1 to 16, default 4) and labelled with its code. The sheet is written as PNG,\n"
+      "so OUT must end in .png (in any case); another name is refused and nothing is\n"
+      "written (exit status 2).\n\n"
       "example: kyr marks /tmp/marks.png --scale 6"}},
     {"label",
      {"label write FILE [--caption TEXT ...] | label read FILE [ID]",

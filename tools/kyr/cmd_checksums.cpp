@@ -1,8 +1,10 @@
 // Commands that put the checksums, encoders and combinatorics of KYR_dstruct to work:
 // crc32, crc16, sha1 over files or standard input, ascii85 and rle between standard
 // input and standard output, combinations and permutations.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -22,85 +24,44 @@ using namespace KYR_dstruct;
 
 constexpr int32_t BlockSize = 64 * 1024;
 
-// Standard input as a stream that reads forward only.
-class TStdInStream : public TStream {
- public:
-  int32_t Read(void* Buffer, int32_t Count) override {
-    if (Count <= 0) return 0;
-    const size_t N = std::fread(Buffer, 1, static_cast<size_t>(Count), stdin);
-    if (N == 0 && std::ferror(stdin)) throw EReadError(u"Cannot read from standard input");
-    FPosition += static_cast<int64_t>(N);
-    return static_cast<int32_t>(N);
-  }
-  int32_t Write(const void*, int32_t) override { return 0; }
-  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
-    if (Offset == 0 && Origin == soCurrent) return FPosition;
-    throw EStreamError(u"Standard input cannot seek");
-  }
-
- private:
-  int64_t FPosition = 0;
-};
-
-// Standard output as a stream that writes forward only (so that output appended to a
-// file stays appended).
-class TStdOutStream : public TStream {
- public:
-  int32_t Read(void*, int32_t) override { return 0; }
-  int32_t Write(const void* Buffer, int32_t Count) override {
-    if (Count <= 0) return 0;
-    const size_t N = std::fwrite(Buffer, 1, static_cast<size_t>(Count), stdout);
-    FPosition += static_cast<int64_t>(N);
-    return static_cast<int32_t>(N);
-  }
-  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
-    if (Offset == 0 && Origin == soCurrent) return FPosition;
-    throw EStreamError(u"Standard output cannot seek");
-  }
-  void Flush() override {
-    if (std::fflush(stdout) != 0) throw EWriteError(u"Cannot write to standard output");
-  }
-
- private:
-  int64_t FPosition = 0;
-};
-
-// The size of a stream for the progress bar; 0 (no bar) when it has none, as a pipe.
-int64_t SizeOrZero(TStream& Stream) {
-  try {
-    return Stream.Size();
-  } catch (const EStreamError&) {
-    return 0;
-  }
-}
-
-// A file, or standard input for "-", read through a stream that draws a progress bar.
+// A file, or standard input for "-", read forward through a stream. A file is mapped
+// (InputBytes: a missing or unreadable one raises InputError naming it), shows how far
+// it has been read on a progress bar, and gives back the memory of what was read.
 class TInput : public TStream {
  public:
-  TInput(const std::string& Name, const std::string& Label) {
-    if (Name == "-") {
-      FStream = std::make_unique<TStdInStream>();
-      FProgress = std::make_unique<Progress>(Label, 0);
-    } else {
-      FStream = std::make_unique<TFileStream>(NativeToString(Name), fmOpenRead | fmShareDenyWrite);
-      FProgress = std::make_unique<Progress>(Label + " " + Name, SizeOrZero(*FStream));
-    }
+  TInput(const std::string& Path, const std::string& Label) {
+    if (Path == "-") return;
+    FFile = std::make_unique<InputBytes>(Path);
+    FBar = std::make_unique<Progress>(Label + " " + FFile->Name(),
+                                      static_cast<int64_t>(FFile->View().size()));
   }
   int32_t Read(void* Buffer, int32_t Count) override {
-    const int32_t N = FStream->Read(Buffer, Count);
+    if (!FFile) return FStdIn.Read(Buffer, Count);
+    const std::string_view Rest = FFile->View().substr(FDone);
+    const size_t N = std::min(Rest.size(), static_cast<size_t>(std::max(Count, 0)));
+    std::memcpy(Buffer, Rest.data(), N);
     FDone += N;
-    FProgress->Update(FDone);
-    return N;
+    FBar->Update(static_cast<int64_t>(FDone));
+    if (FDone - FReleased >= kReleaseStep) {
+      FFile->Release(FReleased, FDone);
+      FReleased = FDone;
+    }
+    return static_cast<int32_t>(N);
   }
   int32_t Write(const void*, int32_t) override { return 0; }
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
-    return FStream->Seek(Offset, Origin);
+    if (!FFile) return FStdIn.Seek(Offset, Origin);
+    if (Offset == 0 && Origin == soCurrent) return static_cast<int64_t>(FDone);
+    throw EStreamError(u"the input is read forward only");
   }
 
  private:
-  std::unique_ptr<TStream> FStream;
-  std::unique_ptr<Progress> FProgress;
-  int64_t FDone = 0;
+  static constexpr size_t kReleaseStep = size_t{16} << 20;
+  StdInStream FStdIn;
+  std::unique_ptr<InputBytes> FFile;
+  std::unique_ptr<Progress> FBar;
+  size_t FDone = 0;
+  size_t FReleased = 0;
 };
 
 std::string LowerHex(uint64_t Value, int Digits) {
@@ -109,14 +70,13 @@ std::string LowerHex(uint64_t Value, int Digits) {
   return S;
 }
 
-// Runs Sum over each file (or standard input for "-"), printing "checksum  name" as
-// sha1sum does. A file that cannot be read is reported and skipped; the result is then 2.
+// Runs Sum over each file (or standard input for "-", and when no file is given),
+// printing "checksum  name" as sha1sum does. A file that cannot be read is reported and
+// skipped; the result is then 2.
 int SumFiles(const Args& Files, const char* Command,
              const std::function<std::string(TStream&)>& Sum) {
-  if (Files.empty())
-    throw UsageError(std::string(Command) + " needs at least one file (- for standard input)");
   int Result = 0;
-  for (const std::string& Name : Files) {
+  for (const std::string& Name : InputsOrStdin(Files)) {
     try {
       TInput In(Name, Command);
       const std::string Text = Sum(In);
@@ -172,8 +132,8 @@ bool Encoding(const Args& Rest, const char* Command) {
 
 int RunAscii85(const Args& Rest) {
   const bool Encode = Encoding(Rest, "ascii85");
-  TStdInStream In;
-  TStdOutStream Out;
+  StdInStream In;
+  StdOutStream Out;
   if (Encode) {
     EncodeASCII85(In, Out);
     return 0;
@@ -198,7 +158,7 @@ int RunRle(const Args& Rest) {
   TRLEncoder Coder;
   Coder.SetBufLeng(BlockSize);
   std::vector<uint8_t> In(BlockSize), Out(BlockSize);
-  TStdInStream Input;
+  StdInStream Input;
   auto Drain = [&] {
     while (Coder.PendingBytes() >= Coder.BufLeng()) {
       Coder.GetResult(Out);
@@ -273,20 +233,23 @@ int RunPermutations(const Args& Rest) {
 
 [[maybe_unused]] const bool Registered = RegisterCommands({
     {"crc32",
-     {"crc32 FILE...", "print the CRC-32 (as zlib and PNG compute it) of each file", RunCrc32,
-      "Prints eight hexadecimal digits and the name, one file a line; - reads standard\n"
-      "input. A file that cannot be read is reported, the others are still summed\n"
-      "(exit code 2).\n\n"
+     {"crc32 [FILE...]", "print the CRC-32 (as zlib and PNG compute it) of each file", RunCrc32,
+      "Prints eight hexadecimal digits and the name, one file a line; - or no FILE\n"
+      "reads standard input (named -). A file that cannot be read is reported, the\n"
+      "others are still summed (exit code 2).\n\n"
       "example: kyr crc32 *.png"}},
     {"crc16",
-     {"crc16 [--ccitt] FILE...", "print the CRC-16/XMODEM (or CCITT-FALSE) of each file", RunCrc16,
+     {"crc16 [--ccitt] [FILE...]", "print the CRC-16/XMODEM (or CCITT-FALSE) of each file",
+      RunCrc16,
       "Polynomial 1021, starting from 0 (XMODEM) or, with --ccitt, from FFFF\n"
-      "(CCITT-FALSE). Prints four hexadecimal digits and the name; - reads standard input.\n\n"
+      "(CCITT-FALSE). Prints four hexadecimal digits and the name; - or no FILE reads\n"
+      "standard input (named -).\n\n"
       "example: kyr crc16 --ccitt firmware.bin"}},
     {"sha1",
-     {"sha1 FILE...", "print the SHA-1 digest of each file, as sha1sum does", RunSha1,
-      "Prints forty hexadecimal digits, two blanks and the name; - reads standard input.\n\n"
-      "example: kyr sha1 - < archive.tar"}},
+     {"sha1 [FILE...]", "print the SHA-1 digest of each file, as sha1sum does", RunSha1,
+      "Prints forty hexadecimal digits, two blanks and the name; - or no FILE reads\n"
+      "standard input (named -).\n\n"
+      "example: kyr sha1 < archive.tar"}},
     {"ascii85",
      {"ascii85 encode|decode", "ASCII85-encode or decode standard input to standard output",
       RunAscii85,

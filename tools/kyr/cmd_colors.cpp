@@ -3,9 +3,9 @@
 // colours given and shown as hexadecimal text.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <span>
+#include <stdexcept>
 
 #include "KYR_kyrcolors.h"
 #include "kyr_tool.h"
@@ -18,17 +18,25 @@ using namespace KYR_kyrcolors;
 
 constexpr int32_t kMaxScaleSize = 1000000;
 
-// Hexadecimal colour text, strictly: blanks around, an optional "$", 1 to 8 digits.
+// Hexadecimal colour text, strictly: blanks around, then the library's form (an optional
+// "$" and 1 to 8 digits, $BBGGRR) or the web's (#RRGGBB, exactly six digits).
 TColor ParseColor(const std::string& Text) {
   const std::string Trimmed = [&] {
     const size_t B = Text.find_first_not_of(' ');
     if (B == std::string::npos) return std::string();
     return Text.substr(B, Text.find_last_not_of(' ') - B + 1);
   }();
-  const std::string Digits = (!Trimmed.empty() && Trimmed[0] == '$') ? Trimmed.substr(1) : Trimmed;
+  const bool Web = !Trimmed.empty() && Trimmed[0] == '#';
+  const std::string Digits =
+      (!Trimmed.empty() && (Trimmed[0] == '$' || Web)) ? Trimmed.substr(1) : Trimmed;
   const bool AllHex = Digits.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
-  if (Digits.empty() || Digits.size() > 8 || !AllHex)
-    throw UsageError("not a hexadecimal colour: \"" + Text + "\" (e.g. 0000FF or $FF8000)");
+  if (Digits.empty() || Digits.size() > (Web ? 6 : 8) || (Web && Digits.size() != 6) || !AllHex)
+    throw UsageError("'" + PrintableText(Text) +
+                     "': not a colour ($BBGGRR or #RRGGBB, e.g. $0000FF or #FF0000 for red)");
+  // #RRGGBB names the same colour as $BBGGRR: the byte pairs in the other order.
+  if (Web)
+    return HexStrToColor(
+        Utf8ToString("$" + Digits.substr(4, 2) + Digits.substr(2, 2) + Digits.substr(0, 2)));
   return HexStrToColor(Utf8ToString(Text));
 }
 
@@ -84,20 +92,8 @@ int32_t ParseCount(const Args& Rest, size_t& I, int32_t Lo, int32_t Hi) {
 // Writes elements 1..Size to Path, or to standard output when Path is empty.
 bool WriteScale(const TColorArray& A, const std::string& Path) {
   if (!Path.empty()) return A.StoreOnFile(1, A.Size(), NativeToString(Path));
-  // The library writes files by name only, so standard output gets the bytes of a
-  // temporary file (reopening /dev/stdout would not share the offset of the caller's
-  // descriptor and could overwrite earlier or later output).
-  const String Temp = CreateTempFile(
-      NativeToString(std::filesystem::temp_directory_path().string()), u"kyr-colorscale-");
-  if (Temp.empty()) return false;
-  bool Ok = A.StoreOnFile(1, A.Size(), Temp);
-  if (Ok) {
-    const std::string Bytes = ReadFileBytes(StringToNative(Temp));
-    Ok = std::fwrite(Bytes.data(), 1, Bytes.size(), stdout) == Bytes.size() &&
-         std::fflush(stdout) == 0;
-  }
-  DeleteFile(Temp);
-  return Ok;
+  StdOutStream Out;
+  return A.StoreOnStream(1, A.Size(), Out) && std::fflush(stdout) == 0;
 }
 
 int RunColorScale(const Args& Rest) {
@@ -125,11 +121,9 @@ int RunColorScale(const Args& Rest) {
   TColorArray Scale;
   Scale.Resize(Size);
   Scale.FillByInterpolation(Levels, Keys);
-  if (!WriteScale(Scale, Out)) {
-    std::fprintf(stderr, "kyr colorscale: cannot write %s\n",
-                 Out.empty() ? "to standard output" : Out.c_str());
-    return 1;
-  }
+  if (!WriteScale(Scale, Out))
+    throw std::runtime_error(Out.empty() ? std::string("cannot write standard output")
+                                         : PrintableText(Out) + ": cannot write the file");
   return 0;
 }
 
@@ -160,15 +154,17 @@ const char* const PaletteHelp =
 
 [[maybe_unused]] const bool Registered = RegisterCommands({
     {"color",
-     {"color VALUE", "show a hexadecimal colour ($BBGGRR) as RGB, HSI, CMY, CMYK and grey",
-      RunColor,
+     {"color VALUE",
+      "show a hexadecimal colour ($BBGGRR or #RRGGBB) as RGB, HSI, CMY, CMYK and grey", RunColor,
       "VALUE is 1 to 8 hexadecimal digits, optionally after a \"$\": blue in the high, red in\n"
       "the low byte of the lowest three bytes (0000FF is red). A set top byte marks a\n"
-      "special value; the models use the low three bytes. Quote the \"$\" in a shell.\n\n"
-      "example: kyr color '$FF8000'"}},
+      "special value; the models use the low three bytes. The web form #RRGGBB (exactly\n"
+      "six digits, red first: #FF0000 is red) is read as well. Quote \"$\" and \"#\" in a\n"
+      "shell.\n\n"
+      "examples: kyr color '$FF8000'   kyr color '#0080FF'"}},
     {"colorscale",
      {"colorscale [--levels N] [--size N] [-o FILE] COLOR...",
-      "write a colour-array file interpolated from key colours (hex or a palette name)",
+      "write a colour-array file interpolated from key colours (hex, #RRGGBB or a palette)",
       RunColorScale,
       std::string("Interpolates --size colours (default 1000, at most 1000000) through the key\n"
                   "colours in the order given and writes them as a colour-array text file to\n"

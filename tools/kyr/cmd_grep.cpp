@@ -6,13 +6,12 @@
 // line is. TGrep lists all matches of a line in one call: over the line's bytes when
 // they are ASCII, else over the line decoded into one reused string.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "KYR_streams_primitives.h"
 #include "KYR_stringl_grep.h"
 #include "kyr_tool.h"
 
@@ -56,27 +55,6 @@ char* WriteNumber(char* P, int64_t V) {
   }
   std::memcpy(P, B, Room);
   return P + (End - B);
-}
-
-// The number of bytes C in [P, P + N), sixteen at a time.
-int64_t CountByte(const char* P, size_t N, char C) {
-  int64_t Count = 0;
-  size_t I = 0;
-#if defined(__SSE2__)
-  const __m128i VC = _mm_set1_epi8(C);
-  while (N - I >= 16) {
-    // Up to 255 blocks add into byte counters before they are summed.
-    const size_t Blocks = std::min<size_t>((N - I) / 16, 255);
-    __m128i Acc = _mm_setzero_si128();
-    for (size_t B = 0; B < Blocks; ++B, I += 16)
-      Acc = _mm_sub_epi8(
-          Acc, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I)), VC));
-    const __m128i Sums = _mm_sad_epu8(Acc, _mm_setzero_si128());
-    Count += _mm_cvtsi128_si32(Sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(Sums, Sums));
-  }
-#endif
-  for (; I < N; ++I) Count += P[I] == C;
-  return Count;
 }
 
 // Writes the matches as "start-end", joined by ",", into Out from Used on and returns
@@ -156,7 +134,8 @@ class LineBreaks {
   }
   // The number of line breaks in [From, To), To being a line start.
   [[nodiscard]] int64_t Count(size_t From, size_t To) const {
-    if (!FHasCR) return CountByte(FText + From, To - From, '\n');
+    if (!FHasCR)
+      return static_cast<int64_t>(KYR_streams::CountByteInBuffer({FText + From, To - From}, '\n'));
     int64_t N = 0;
     for (size_t I = From; I < To; ++I)
       N += FText[I] == '\n' || (FText[I] == '\r' && (I + 1 >= FSize || FText[I + 1] != '\n'));
@@ -172,35 +151,41 @@ class LineBreaks {
   bool FHasCR;
 };
 
+// What to print and for which lines.
 struct GrepSetup {
   TGrep& G;
-  std::string EncodingOption;
+  std::string Encoding;  // the --encoding value; none decides per input
   OutputBuffer& Out;
+  bool Invert = false;     // -v: select the lines without a match
+  bool Count = false;      // -c: print the number of selected lines per input
+  bool FilesOnly = false;  // -l: print the names of inputs with a selected line
+  bool Numbers = false;    // -n: number the lines printed under -v as well
+  bool ShowName = false;   // print the input's name in front of each line
 };
 
-// Prints the matching lines of one input; returns the number of matching lines.
-int64_t GrepInput(GrepSetup& S, const std::string& Path) {
-  const InputBytes In(Path);
+// Visits the lines of one input and prints the selected ones (unless only counted or
+// named); returns their number, under -l stopping at the first.
+int64_t GrepLines(GrepSetup& S, const InputBytes& In) {
   const std::string_view Text = In.View();
   // ASCII is valid UTF-8: no second look at an ASCII input to choose its encoding.
   const bool AllAscii = IsAscii(Text);
-  const TextEncoding Enc = ChooseEncoding(S.EncodingOption, AllAscii ? std::string_view() : Text);
+  const TextEncoding Enc = ChooseEncoding(S.Encoding, AllAscii ? std::string_view() : Text);
   bool Impossible = false;
-  const std::string Needle = EncodeLiteral(S.G.RequiredLiteral(), Enc, Impossible);
-  if (Impossible) return 0;
-  // Chosen by content, UTF-8 means every line is valid UTF-8 and is printed as it is.
-  const bool AllUtf8 =
-      Enc == TextEncoding::Utf8 && (AllAscii || S.EncodingOption.empty() || IsValidUtf8(Text));
+  std::string Needle = EncodeLiteral(S.G.RequiredLiteral(), Enc, Impossible);
+  // Under -v every line is looked at; a line that cannot hold the literal is selected.
+  if (S.Invert) Needle.clear();
+  if (Impossible && !S.Invert) return 0;
+  const bool PrintLines = !S.Count && !S.FilesOnly;
   const bool Blind = S.G.IgnoreCase();
 
   const size_t Size = Text.size();
   const LineBreaks Breaks(Text.data(), Size);
-  const std::string Prefix = In.Name() + ":";
+  const std::string Prefix = S.ShowName ? In.Name() + ":" : std::string();
   Progress Bar("grep", static_cast<int64_t>(Size));
   std::vector<KYR_stringl::TGrepMatch> Found;  // the matches of the line, reused
   std::string Where;                           // and their positions as text
   String Chars;  // a line that is not ASCII, decoded, reused from line to line
-  int64_t Matches = 0, LineNo = 1;
+  int64_t Selected = 0, LineNo = 1;
   size_t Pos = 0, Counted = 0, Shown = 0;
   while (Pos < Size) {
     size_t Start = Pos, From = Pos;
@@ -219,7 +204,9 @@ int64_t GrepInput(GrepSetup& S, const std::string& Path) {
     const std::string_view Line = Text.substr(Start, End - Start);
     // ASCII bytes are the characters themselves, searched as they are.
     const bool Ascii = AllAscii || IsAscii(Line);
-    if (Ascii) {
+    if (Impossible) {
+      Found.clear();
+    } else if (Ascii) {
       S.G.MatchAllLatin1(Line, Found);
     } else {
       Chars = DecodeText(Line, Enc);
@@ -229,50 +216,129 @@ int64_t GrepInput(GrepSetup& S, const std::string& Path) {
       Bar.Update(static_cast<int64_t>(Pos));
       Shown = Pos;
     }
-    if (Found.empty()) continue;
-    const size_t WhereSize = WriteMatches(Found, Where, 0);
-    ++Matches;
-    const bool Plain = Ascii || (Enc == TextEncoding::Utf8 && (AllUtf8 || IsValidUtf8(Line)));
+    if (Found.empty() != S.Invert) continue;
+    ++Selected;
+    if (S.FilesOnly) break;
+    if (!PrintLines) continue;
+    const size_t WhereSize = S.Invert ? 0 : WriteMatches(Found, Where, 0);
+    const bool Plain = Ascii || (Enc == TextEncoding::Utf8 && IsValidUtf8(Line));
     std::string Converted;
     if (!Plain) AppendAsUtf8(Converted, Line, Enc);
     const std::string_view Printed = Plain ? Line : std::string_view(Converted);
-    char* P = S.Out.Reserve(Prefix.size() + 24 + WhereSize + 3 + Printed.size());
+    // PREFIX LINE:START-END,...: TEXT, or under -v grep's PREFIX [LINE:]TEXT.
+    char* P = S.Out.Reserve(Prefix.size() + 24 + WhereSize + 4 + Printed.size());
     P = std::copy(Prefix.begin(), Prefix.end(), P);
-    P = WriteNumber(P, LineNo);
-    *P++ = ':';
-    P = std::copy_n(Where.data(), WhereSize, P);
-    *P++ = ':';
-    *P++ = ' ';
+    if (!S.Invert || S.Numbers) {
+      P = WriteNumber(P, LineNo);
+      *P++ = ':';
+    }
+    if (!S.Invert) {
+      P = std::copy_n(Where.data(), WhereSize, P);
+      *P++ = ':';
+      *P++ = ' ';
+    }
     P = std::copy(Printed.begin(), Printed.end(), P);
     *P++ = '\n';
     S.Out.Commit(P);
   }
-  return Matches;
+  return Selected;
+}
+
+// Searches one input; returns the number of selected lines.
+int64_t GrepInput(GrepSetup& S, const std::string& Path) {
+  const InputBytes In(Path);
+  const int64_t Selected = GrepLines(S, In);
+  if (S.FilesOnly) {
+    if (Selected > 0) S.Out.Append(In.Name() + "\n");
+  } else if (S.Count) {
+    S.Out.Append((S.ShowName ? In.Name() + ":" : std::string()) + std::to_string(Selected) + "\n");
+  }
+  return Selected;
+}
+
+// Grep syntax that TGrep reads as plain characters, with what it means there; each kind
+// is named once. Sets are skipped: "[|{]" means those characters in grep as well.
+std::vector<std::string> LiteralGrepSyntax(std::string_view Pattern) {
+  std::vector<std::string> Found;
+  auto Note = [&](const std::string& What) {
+    if (std::find(Found.begin(), Found.end(), What) == Found.end()) Found.push_back(What);
+  };
+  // The length of a counted repetition "{n}", "{n,}" or "{n,m}" at I (Close "}" or "\}").
+  auto Counted = [&](size_t I, std::string_view Close) -> size_t {
+    size_t J = I + 1;
+    const size_t Digits = J;
+    while (J < Pattern.size() && std::isdigit(static_cast<unsigned char>(Pattern[J]))) ++J;
+    if (J == Digits) return 0;
+    if (J < Pattern.size() && Pattern[J] == ',') ++J;
+    while (J < Pattern.size() && std::isdigit(static_cast<unsigned char>(Pattern[J]))) ++J;
+    return Pattern.substr(J).starts_with(Close) ? J + Close.size() - I : 0;
+  };
+  bool InSet = false;
+  for (size_t I = 0; I < Pattern.size(); ++I) {
+    const char C = Pattern[I];
+    if (C == '\\' && I + 1 < Pattern.size()) {
+      const char Next = Pattern[++I];
+      if (InSet) continue;
+      if (Next == '|') Note("'\\|' is a plain '|' here (there is no alternation)");
+      if (Next == '{' && Counted(I, "\\}") > 0)
+        Note("'\\{n\\}' is plain text here (there is no counted repetition)");
+    } else if (InSet) {
+      InSet = C != ']';
+    } else if (C == '[') {
+      InSet = true;
+      if (I + 1 < Pattern.size() && Pattern[I + 1] == '^') ++I;
+    } else if (C == '|') {
+      Note("'|' is a plain character here (there is no alternation)");
+    } else if (C == '{' && Counted(I, "}") > 0) {
+      Note("'{n}' is plain text here (there is no counted repetition)");
+    }
+  }
+  return Found;
+}
+
+// The pattern compiled, or std::runtime_error naming the pattern and where its error is.
+void Compile(TGrep& G, const std::string& Pattern) {
+  try {
+    G.SetRegExp(Utf8ToString(Pattern));
+  } catch (const KYR_stringl::EKYRStringlError& E) {
+    const int32_t At = G.ErrorPosition();
+    const std::string Place = static_cast<size_t>(At) > G.RegExp().size()
+                                  ? "at the end of the pattern"
+                                  : "at character " + std::to_string(At);
+    throw std::runtime_error("'" + PrintableText(Pattern) + "': " + WithoutComponent(E.what()) +
+                             ", " + Place);
+  }
 }
 
 int RunGrep(const Args& Rest) {
-  const Options Opts(Rest, {{"-i"}, {"--encoding", true}});
+  const Options Opts(
+      Rest, {{"-i"}, {"-v"}, {"-c"}, {"-l"}, {"-n"}, {"-H"}, {"-h"}, {"--encoding", true}});
   const Args& Positional = Opts.Positional();
   if (Positional.empty()) throw UsageError("grep needs a pattern");
   const std::string Encoding = Opts.Value("--encoding");
-  if (!Encoding.empty()) (void)ChooseEncoding(Encoding, {});
+  (void)ParseEncoding(Encoding);  // an unknown encoding is refused before any input is read
 
   TGrep G;
-  G.SetName(u"grep");
   G.SetIgnoreCase(Opts.Has("-i"));
-  try {
-    G.SetRegExp(Utf8ToString(Positional[0]));
-  } catch (const KYR_stringl::EKYRStringlError& E) {
-    throw UsageError(E.what());
-  }
+  Compile(G, Positional[0]);
+  for (const std::string& Warning : LiteralGrepSyntax(Positional[0]))
+    ReportWarning("grep", Warning + "; see kyr help patterns");
   OutputBuffer Out;
-  GrepSetup Setup{G, Encoding, Out};
+  const Args Inputs = InputsOrStdin(Args(Positional.begin() + 1, Positional.end()));
+  GrepSetup Setup{.G = G,
+                  .Encoding = Encoding,
+                  .Out = Out,
+                  .Invert = Opts.Has("-v"),
+                  .Count = Opts.Has("-c"),
+                  .FilesOnly = Opts.Has("-l"),
+                  .Numbers = Opts.Has("-n"),
+                  .ShowName = !Opts.Has("-h") && (Opts.Has("-H") || Inputs.size() > 1)};
 
-  bool AnyMatch = false;
+  bool AnySelected = false;
   bool AnyError = false;
-  for (const std::string& Path : InputsOrStdin(Args(Positional.begin() + 1, Positional.end()))) {
+  for (const std::string& Path : Inputs) {
     try {
-      AnyMatch |= GrepInput(Setup, Path) > 0;
+      AnySelected |= GrepInput(Setup, Path) > 0;
     } catch (const InputError& E) {
       Out.Flush();
       ReportError("grep", E.what());
@@ -280,7 +346,7 @@ int RunGrep(const Args& Rest) {
     }
   }
   Out.Flush();
-  return AnyError ? 2 : AnyMatch ? 0 : 1;
+  return AnyError ? 2 : AnySelected ? 0 : 1;
 }
 
 const char* const PatternHelp =
@@ -298,28 +364,43 @@ const char* const PatternHelp =
     "Repetitions inside a pattern take as little as lets the rest match; a repetition at\n"
     "the end takes all it can. The first start position that works wins, and the next\n"
     "search on the line begins after the match. -i folds A-Z and a-z only.\n"
-    "A pattern must not start with $ * + or ?; a ^ elsewhere is an error (\\^ is a literal ^).";
+    "A pattern must not start with $ * + or ?; a ^ elsewhere is an error (\\^ is a literal ^).\n"
+    "| and {n} are plain characters: there is no alternation and no counted repetition.";
 
 }  // namespace
 
 [[maybe_unused]] const bool Registered = RegisterCommands({
     {"grep",
-     {"grep [-i] [--encoding E] PATTERN [FILE...]",
-      "print the lines that match PATTERN (TGrep syntax) as FILE:LINE:START-END[,...]: TEXT",
+     {"grep [-i] [-v] [-c|-l] [-n] [-H|-h] [--encoding E] PATTERN [FILE...]",
+      "print the lines that match PATTERN (TGrep syntax) as [FILE:]LINE:START-END[,...]: TEXT",
       RunGrep,
       std::string("Reads standard input when no FILE (or -) is given. A line ends at CR LF, at LF\n"
-                  "or at a lone CR. START-END are the first and last character position of each\n"
-                  "match, counted from 1 in UTF-16 code units: a character outside the Basic\n"
-                  "Multilingual Plane (most emoji) counts two.\n\n"
+                  "or at a lone CR. Each matching line is printed with its line number and\n"
+                  "START-END, the first and last character position of each match, counted from\n"
+                  "1 in UTF-16 code units: a character outside the Basic Multilingual Plane\n"
+                  "(most emoji) counts two. FILE: comes first when several files are searched.\n\n"
                   "options:\n"
                   "  -i            ignore case (ASCII letters)\n"
+                  "  -v            select the lines that do not match; they are printed as\n"
+                  "                grep prints them: [FILE:][LINE:]TEXT\n"
+                  "  -c            print only the number of selected lines of each input\n"
+                  "  -l            print only the names of the inputs with a selected line\n"
+                  "  -n            line numbers: always part of a match line; with -v they\n"
+                  "                are printed only when -n is given, as grep does\n"
+                  "  -H            print the file name also when one file is searched\n"
+                  "  -h            never print the file name (wins over -H)\n"
                   "  --encoding E  the input's encoding, utf-8 or cp1252 (Windows-1252); by\n"
-                  "                default UTF-8 when the input is valid UTF-8, else cp1252\n\n"
-                  "exit status: 0 a line matched, 1 none did, 2 an error (e.g. a bad pattern\n"
-                  "or an unreadable file).\n\n") +
+                  "                default UTF-8 when the input starts with the UTF-8 signature\n"
+                  "                or is valid UTF-8, else cp1252\n\n"
+                  "Grep syntax that these patterns read as plain characters (|, \\|, {n}) is\n"
+                  "searched as written, with a warning on standard error.\n\n"
+                  "exit status: 0 a line was selected, 1 none was, 2 an error (e.g. a bad\n"
+                  "pattern, whose message gives the character where it lies, or an\n"
+                  "unreadable file).\n\n") +
           PatternHelp +
           "\n\nexamples:\n  kyr grep 'user.*failed' auth.log\n"
-          "  dmesg | kyr grep -i '^usb'"}},
+          "  dmesg | kyr grep -i '^usb'\n"
+          "  kyr grep -c -v '^#' *.conf"}},
 });
 
 [[maybe_unused]] const bool RegisteredTopics = RegisterTopics({

@@ -184,9 +184,6 @@ Call MakeCall(std::string Signature, R (*Fn)(A...)) {
   return C;
 }
 
-// Reads a whole file as bytes; raises KYR_runtime::EFOpenError when it cannot.
-std::string ReadFileBytes(const std::string& Path);
-
 // --- Inputs, encodings and standard output -----------------------------------------
 
 // The whole content of one input: a regular file mapped into memory, or everything read
@@ -217,10 +214,18 @@ class InputBytes {
 [[nodiscard]] std::string PrintableName(std::string_view Path);
 
 // Prints "kyr COMMAND: MESSAGE" on standard error (after flushing standard output, so
-// that the message follows the data it concerns).
+// that the message follows the data it concerns). MESSAGE reads "OBJECT: reason"; a
+// library component's name in front of it ("Component "X": ") is left out, as it means
+// nothing to a user.
 void ReportError(std::string_view Command, std::string_view Message);
-
-enum class TextEncoding { Utf8, Cp1252 };
+// A message of the runtime's file errors with the file's name first, as the tool's
+// messages read: 'What "NAME". Reason' (streams) and "What: NAME (reason)" (file I/O)
+// become "NAME: What (reason)". Any other message stays as it is.
+[[nodiscard]] std::string NameFirst(const KYR_runtime::Exception& E);
+// Prints "kyr COMMAND: warning: MESSAGE" on standard error.
+void ReportWarning(std::string_view Command, std::string_view Message);
+// Message without a leading library component name ("Component "X": ").
+[[nodiscard]] std::string WithoutComponent(std::string_view Message);
 
 // The number of bytes below 0x80 that Bytes start with.
 [[nodiscard]] size_t AsciiPrefix(std::string_view Bytes);
@@ -228,11 +233,14 @@ enum class TextEncoding { Utf8, Cp1252 };
 [[nodiscard]] inline bool IsAscii(std::string_view Bytes) {
   return AsciiPrefix(Bytes) == Bytes.size();
 }
-// True when Bytes are well-formed UTF-8 (no overlong forms, surrogates or values above
-// U+10FFFF).
-[[nodiscard]] bool IsValidUtf8(std::string_view Bytes);
-// The encoding an --encoding value names ("utf-8", "utf8", "cp1252", "windows-1252");
-// with no value UTF-8 when Bytes are valid UTF-8 and Windows-1252 otherwise.
+enum class TextEncoding { Utf8, Cp1252 };
+
+// The encoding an --encoding value names ("utf-8", "utf8", "cp1252", "windows-1252"),
+// teAuto for no value; raises UsageError for any other.
+[[nodiscard]] KYR_runtime::TTextEncoding ParseEncoding(const std::string& Value);
+// The encoding in which to read Bytes: the one an --encoding value names, or with no
+// value the runtime's choice (ChooseTextEncoding: the UTF-8 signature or valid UTF-8
+// give UTF-8, anything else Windows-1252).
 [[nodiscard]] TextEncoding ChooseEncoding(const std::string& Value, std::string_view Bytes);
 [[nodiscard]] String DecodeText(std::string_view Bytes, TextEncoding Enc);
 // Bytes of text in Enc as UTF-8; ASCII passes unchanged.
@@ -284,6 +292,30 @@ class ByteViewStream : public KYR_runtime::TStream {
   std::string_view FBytes;
   Progress* FBar;
   int64_t FPos = 0;
+};
+
+// Standard input as a stream that reads forward only.
+class StdInStream : public KYR_runtime::TStream {
+ public:
+  int32_t Read(void* Buffer, int32_t Count) override;
+  int32_t Write(const void*, int32_t) override { return 0; }
+  int64_t Seek(int64_t Offset, KYR_runtime::TSeekOrigin Origin) override;
+
+ private:
+  int64_t FPosition = 0;
+};
+
+// Standard output as a stream that writes forward only (so that output appended to a
+// file stays appended).
+class StdOutStream : public KYR_runtime::TStream {
+ public:
+  int32_t Read(void*, int32_t) override { return 0; }
+  int32_t Write(const void* Buffer, int32_t Count) override;
+  int64_t Seek(int64_t Offset, KYR_runtime::TSeekOrigin Origin) override;
+  void Flush() override;
+
+ private:
+  int64_t FPosition = 0;
 };
 
 // Flushes std::cout and stdout; raises std::runtime_error when anything written to

@@ -100,6 +100,8 @@ int RunCommand(const std::string& Name, const Command& C, const Args& Rest) {
     ReportError(Name, "out of memory");
   } catch (const std::length_error&) {  // a string or array beyond what memory can address
     ReportError(Name, "out of memory");
+  } catch (const KYR_runtime::Exception& E) {
+    ReportError(Name, NameFirst(E));
   } catch (const std::exception& E) {
     ReportError(Name, E.what());
   }
@@ -116,9 +118,16 @@ int RunCommand(const std::string& Name, const Command& C, const Args& Rest) {
 int main(int argc, char** argv) {
   using namespace kyr_tool;
   Args All(argv + 1, argv + argc);
-  std::string Name = All.empty() ? "help" : All[0];
+  if (All.empty()) {
+    // No command is a mistake: the usage goes where errors go.
+    std::cerr
+        << "usage: kyr COMMAND [ARG...]\n"
+           "`kyr help` lists the commands and help topics; `kyr COMMAND --help` explains one\n";
+    return 2;
+  }
+  std::string Name = All[0];
   if (Name == "--help" || Name == "-h") Name = "help";
-  const Args Rest(All.begin() + (All.empty() ? 0 : 1), All.end());
+  const Args Rest(All.begin() + 1, All.end());
   if (Name == "--version") {
     std::cout << Version << "\n";
     try {

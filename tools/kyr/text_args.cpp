@@ -1,7 +1,5 @@
 // Conversions between command-line text and the library's value types.
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "kyr_tool.h"
 
@@ -79,14 +77,6 @@ std::string ToText(long double X) {
 }
 std::string ToText(double X) {
   return ToText(static_cast<long double>(X));
-}
-
-std::string ReadFileBytes(const std::string& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  if (!In) throw EFOpenError(u"Cannot open file \"" + NativeToString(Path) + u"\"");
-  std::ostringstream Out;
-  Out << In.rdbuf();
-  return Out.str();
 }
 
 }  // namespace kyr_tool

@@ -23,29 +23,11 @@ constexpr const char* kStdinName = "(standard input)";
   throw InputError(Name + ": " + std::strerror(Errno));
 }
 
-// Length of the valid UTF-8 sequence at P (at most N bytes), or 0 when there is none.
-size_t Utf8SequenceLength(const unsigned char* P, size_t N) {
-  const unsigned char B = P[0];
-  if (B < 0x80) return 1;
-  size_t Len = 0;
-  uint32_t Min = 0;
-  uint32_t Cp = 0;
-  if ((B & 0xE0) == 0xC0) {
-    Len = 2, Min = 0x80, Cp = B & 0x1F;
-  } else if ((B & 0xF0) == 0xE0) {
-    Len = 3, Min = 0x800, Cp = B & 0x0F;
-  } else if ((B & 0xF8) == 0xF0) {
-    Len = 4, Min = 0x10000, Cp = B & 0x07;
-  } else {
-    return 0;
-  }
-  if (Len > N) return 0;
-  for (size_t I = 1; I < Len; ++I) {
-    if ((P[I] & 0xC0) != 0x80) return 0;
-    Cp = (Cp << 6) | (P[I] & 0x3F);
-  }
-  if (Cp < Min || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF)) return 0;
-  return Len;
+// Length of the valid UTF-8 sequence that Text starts with, or 0 when there is none.
+size_t Utf8SequenceLength(std::string_view Text) {
+  const auto B = static_cast<unsigned char>(Text[0]);
+  const size_t Len = B < 0x80 ? 1 : B < 0xE0 ? 2 : B < 0xF0 ? 3 : 4;
+  return Len <= Text.size() && IsValidUtf8(Text.substr(0, Len)) ? Len : 0;
 }
 
 void AppendHexByte(std::string& Out, unsigned char B) {
@@ -81,7 +63,7 @@ std::string PrintableText(std::string_view Text) {
   std::string Out;
   const auto* P = reinterpret_cast<const unsigned char*>(Text.data());
   for (size_t I = 0; I < Text.size();) {
-    const size_t Len = Utf8SequenceLength(P + I, Text.size() - I);
+    const size_t Len = Utf8SequenceLength(Text.substr(I));
     const bool Control = Len == 1 ? (P[I] < 0x20 || P[I] == 0x7F)
                                   : Len == 2 && P[I] == 0xC2 && P[I + 1] < 0xA0;  // C1 controls
     if (Len == 0 || Control) {
@@ -95,10 +77,43 @@ std::string PrintableText(std::string_view Text) {
   return Out;
 }
 
+std::string WithoutComponent(std::string_view Message) {
+  constexpr std::string_view Lead = "Component \"";
+  if (!Message.starts_with(Lead)) return std::string(Message);
+  const size_t End = Message.find("\": ", Lead.size());
+  return std::string(End == std::string_view::npos ? Message : Message.substr(End + 3));
+}
+
+std::string NameFirst(const Exception& E) {
+  const std::string What = WithoutComponent(E.what());
+  const std::string Text = WithoutComponent(StringToNative(E.Message()));
+  // 'What "NAME". Reason'
+  const size_t Open = Text.find(" \"");
+  const size_t Close = Text.rfind("\". ");
+  if (Open != std::string::npos && Close != std::string::npos && Close > Open)
+    return PrintableText(Text.substr(Open + 2, Close - Open - 2)) + ": " + Text.substr(0, Open) +
+           " (" + Text.substr(Close + 3) + ")";
+  // "What: NAME (reason)", or "What: NAME"
+  if (dynamic_cast<const EInOutError*>(&E) == nullptr) return What;
+  const size_t Colon = Text.find(": ");
+  if (Colon == std::string::npos) return What;
+  size_t NameEnd = Text.size();
+  if (Text.ends_with(")"))
+    if (const size_t R = Text.rfind(" ("); R != std::string::npos && R > Colon) NameEnd = R;
+  return PrintableText(Text.substr(Colon + 2, NameEnd - Colon - 2)) + ": " + Text.substr(0, Colon) +
+         Text.substr(NameEnd);
+}
+
 void ReportError(std::string_view Command, std::string_view Message) {
   std::cout.flush();
   std::fflush(stdout);
-  std::cerr << "kyr " << Command << ": " << Message << "\n";
+  std::cerr << "kyr " << Command << ": " << WithoutComponent(Message) << "\n";
+}
+
+void ReportWarning(std::string_view Command, std::string_view Message) {
+  std::cout.flush();
+  std::fflush(stdout);
+  std::cerr << "kyr " << Command << ": warning: " << Message << "\n";
 }
 
 // --- Encodings ----------------------------------------------------------------------
@@ -118,25 +133,16 @@ size_t AsciiPrefix(std::string_view Bytes) {
   return I;
 }
 
-bool IsValidUtf8(std::string_view Bytes) {
-  const auto* P = reinterpret_cast<const unsigned char*>(Bytes.data());
-  const size_t N = Bytes.size();
-  size_t I = 0;
-  while (I < N) {
-    I += AsciiPrefix(Bytes.substr(I));
-    if (I >= N) break;
-    const size_t Len = Utf8SequenceLength(P + I, N - I);
-    if (Len == 0) return false;
-    I += Len;
-  }
-  return true;
+TTextEncoding ParseEncoding(const std::string& Value) {
+  if (Value.empty()) return teAuto;
+  if (Value == "utf-8" || Value == "utf8" || Value == "UTF-8") return teUtf8;
+  if (Value == "cp1252" || Value == "windows-1252") return teCp1252;
+  throw UsageError("unknown encoding '" + Value + "' (utf-8 or cp1252)");
 }
 
 TextEncoding ChooseEncoding(const std::string& Value, std::string_view Bytes) {
-  if (Value == "utf-8" || Value == "utf8" || Value == "UTF-8") return TextEncoding::Utf8;
-  if (Value == "cp1252" || Value == "windows-1252") return TextEncoding::Cp1252;
-  if (!Value.empty()) throw UsageError("unknown encoding '" + Value + "' (utf-8 or cp1252)");
-  return IsValidUtf8(Bytes) ? TextEncoding::Utf8 : TextEncoding::Cp1252;
+  return ChooseTextEncoding(Bytes, ParseEncoding(Value)) == teUtf8 ? TextEncoding::Utf8
+                                                                   : TextEncoding::Cp1252;
 }
 
 String DecodeText(std::string_view Bytes, TextEncoding Enc) {
@@ -169,6 +175,39 @@ int64_t ByteViewStream::Seek(int64_t Offset, TSeekOrigin Origin) {
                                              : static_cast<int64_t>(FBytes.size());
   FPos = std::max<int64_t>(Base + Offset, 0);
   return FPos;
+}
+
+// --- Standard input and output streams ---------------------------------------------------
+
+int32_t StdInStream::Read(void* Buffer, int32_t Count) {
+  if (Count <= 0) return 0;
+  const size_t N = std::fread(Buffer, 1, static_cast<size_t>(Count), stdin);
+  if (N == 0 && std::ferror(stdin))
+    throw EReadError(u"(standard input): " + Utf8ToString(std::strerror(errno)));
+  FPosition += static_cast<int64_t>(N);
+  return static_cast<int32_t>(N);
+}
+
+int64_t StdInStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+  if (Offset == 0 && Origin == soCurrent) return FPosition;
+  throw EStreamError(u"(standard input): cannot seek");
+}
+
+int32_t StdOutStream::Write(const void* Buffer, int32_t Count) {
+  if (Count <= 0) return 0;
+  const size_t N = std::fwrite(Buffer, 1, static_cast<size_t>(Count), stdout);
+  FPosition += static_cast<int64_t>(N);
+  return static_cast<int32_t>(N);
+}
+
+int64_t StdOutStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+  if (Offset == 0 && Origin == soCurrent) return FPosition;
+  throw EStreamError(u"standard output: cannot seek");
+}
+
+void StdOutStream::Flush() {
+  if (std::fflush(stdout) != 0)
+    throw EWriteError(u"cannot write standard output: " + Utf8ToString(std::strerror(errno)));
 }
 
 // --- Standard output ------------------------------------------------------------------
