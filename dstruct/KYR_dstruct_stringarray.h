@@ -79,16 +79,16 @@ using KYR_runtime::TextFile;
 using KYR_runtime::TObject;
 using KYR_runtime::TPersistent;
 using KYR_runtime::TStream;
+using KYR_runtime::TTextEncoding;
 
 // What StableSort compares (see there).
 enum class TSortKey : uint8_t { Text, Numeric };
 
-// The encoding of CSV bytes: cells always hold Windows-1252 text.
-enum class TCSVEncoding : uint8_t { Utf8, Windows1252 };
-
 // How LoadFromCSV reads (see the CSV form at StableSort's section below).
 struct TCSVReadOptions {
-  TCSVEncoding Encoding = TCSVEncoding::Utf8;
+  // The encoding of the CSV bytes (cells always hold Windows-1252 text); teAuto decides
+  // from the text (KYR_runtime::ChooseTextEncoding).
+  TTextEncoding Encoding = KYR_runtime::teUtf8;
   // The first record names the columns: it goes to TCSVInfo::Header, not into the table.
   bool Header = false;
   // Called about every 65,536 records with the count of bytes of the text read so far
@@ -334,18 +334,19 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
   // Reads the file and loads it as LoadFromCSV does; the messages of errors in the text
   // start with "FName: ". A file that cannot be read raises the runtime's EFOpenError.
   TCSVInfo LoadFromCSVFile(const String& FName, const TCSVReadOptions& Options);
-  // Appends visible row r (columns 1..NrOfColumns) as one CSV record ended by LF.
-  void AppendCSVRecord(std::string& Out, int32_t r, TCSVEncoding Encoding) const;
+  // Appends visible row r (columns 1..NrOfColumns) as one CSV record ended by LF, in
+  // Encoding (teAuto writes UTF-8).
+  void AppendCSVRecord(std::string& Out, int32_t r, TTextEncoding Encoding) const;
   // Appends Fields, bytes written as they are, as one CSV record ended by LF.
   static void AppendCSVFields(std::string& Out, const std::vector<std::string>& Fields);
   // Writes Header (when not empty: its fields as they are) and every visible row as CSV
   // to the stream at its position, then flushes the stream.
-  void SaveToCSVStream(TStream& Stream, TCSVEncoding Encoding,
+  void SaveToCSVStream(TStream& Stream, TTextEncoding Encoding,
                        const std::vector<std::string>& Header = {}) const;
   // Creates or replaces FName with SaveToCSVStream's output. The file is replaced only
   // once all of it is written (TAtomicFileStream): a failure raises (EFCreateError,
   // EWriteError) and leaves an old file as it was.
-  void SaveAsCSVFile(const String& FName, TCSVEncoding Encoding,
+  void SaveAsCSVFile(const String& FName, TTextEncoding Encoding,
                      const std::vector<std::string>& Header = {}) const;
   // The bytes the arrays of a table of Columns columns and Rows rows take when
   // SpanningColumns of its columns hold texts in two or more rows (such a column has a

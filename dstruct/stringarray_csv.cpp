@@ -153,7 +153,7 @@ double TStringArray::CSVMemoryNeed(size_t Columns, size_t Rows, size_t SpanningC
 
 TCSVInfo TStringArray::LoadFromCSV(std::string_view Text, const TCSVReadOptions& Options) {
   CheckNotSorting();
-  const bool Utf8 = Options.Encoding == TCSVEncoding::Utf8;
+  const bool Utf8 = ChooseTextEncoding(Text, Options.Encoding) == teUtf8;
   const size_t Skip = Utf8 && Text.starts_with(Utf8Bom) ? Utf8Bom.size() : 0;
   Text.remove_prefix(Skip);
   const size_t HeaderRows = Options.Header ? 1 : 0;
@@ -248,14 +248,14 @@ void TStringArray::AppendCSVFields(std::string& Out, const std::vector<std::stri
   EndCsvRecord(Out, From);
 }
 
-void TStringArray::AppendCSVRecord(std::string& Out, int32_t r, TCSVEncoding Encoding) const {
+void TStringArray::AppendCSVRecord(std::string& Out, int32_t r, TTextEncoding Encoding) const {
   thread_local std::string Cell;
   const size_t From = Out.size();
   const int32_t P = PhysRow(r);
   for (int32_t c = 1; c <= FNCol; ++c) {
     if (c > 1) Out += ',';
     const std::string_view Stored = P == 0 ? std::string_view() : CellBytes(c, P);
-    if (Encoding == TCSVEncoding::Windows1252 || IsAscii(Stored)) {
+    if (Encoding == teCp1252 || IsAscii(Stored)) {
       AppendCsvField(Out, Stored);
       continue;
     }
@@ -266,7 +266,7 @@ void TStringArray::AppendCSVRecord(std::string& Out, int32_t r, TCSVEncoding Enc
   EndCsvRecord(Out, From);
 }
 
-void TStringArray::SaveToCSVStream(TStream& Stream, TCSVEncoding Encoding,
+void TStringArray::SaveToCSVStream(TStream& Stream, TTextEncoding Encoding,
                                    const std::vector<std::string>& Header) const {
   std::string Out;
   if (!Header.empty()) AppendCSVFields(Out, Header);
@@ -278,7 +278,7 @@ void TStringArray::SaveToCSVStream(TStream& Stream, TCSVEncoding Encoding,
   Stream.Flush();
 }
 
-void TStringArray::SaveAsCSVFile(const String& FName, TCSVEncoding Encoding,
+void TStringArray::SaveAsCSVFile(const String& FName, TTextEncoding Encoding,
                                  const std::vector<std::string>& Header) const {
   // The old file is replaced only by a complete new one: any failure leaves it intact.
   KYR_runtime::TAtomicFileStream File(FName);

@@ -24,7 +24,7 @@ std::string Cells(const TStringArray& T) {
   return Out;
 }
 
-std::string Saved(const TStringArray& T, TCSVEncoding Enc,
+std::string Saved(const TStringArray& T, KYR_runtime::TTextEncoding Enc,
                   const std::vector<std::string>& Header = {}) {
   KYR_runtime::TMemoryStream S;
   T.SaveToCSVStream(S, Enc, Header);
@@ -76,11 +76,11 @@ TEST(StringArrayCsv, RoundTripThroughStreamAndFile) {
       "plain,\"with,comma\",\"say \"\"hi\"\"\"\n"
       "\"two\nlines\",,\"cr\r\nlf\"\n"
       ",,\n";
-  EXPECT_EQ(Saved(T, TCSVEncoding::Utf8, {"name", "a,b"}), Expected);
+  EXPECT_EQ(Saved(T, KYR_runtime::teUtf8, {"name", "a,b"}), Expected);
 
   TempDir D;
   D.Write("t.csv", "old contents");
-  T.SaveAsCSVFile(D.FileS("t.csv"), TCSVEncoding::Utf8, {"name", "a,b"});
+  T.SaveAsCSVFile(D.FileS("t.csv"), KYR_runtime::teUtf8, {"name", "a,b"});
   EXPECT_EQ(D.Read("t.csv"), Expected);
   TStringArray Back;
   const TCSVInfo Info = Back.LoadFromCSVFile(D.FileS("t.csv"), Utf8(true));
@@ -92,10 +92,10 @@ TEST(StringArrayCsv, RoundTripThroughStreamAndFile) {
   TStringArray One;
   (void)One.LoadFromCSV("a\n\"\"\nb\n", Utf8());
   EXPECT_EQ(One.NrOfRows(), 3);
-  EXPECT_EQ(Saved(One, TCSVEncoding::Utf8), "a\n\"\"\nb\n");
+  EXPECT_EQ(Saved(One, KYR_runtime::teUtf8), "a\n\"\"\nb\n");
 
   // A save into a missing directory raises and creates nothing.
-  EXPECT_THROW(T.SaveAsCSVFile(D.FileS("none/t.csv"), TCSVEncoding::Utf8), KYR_runtime::Exception);
+  EXPECT_THROW(T.SaveAsCSVFile(D.FileS("none/t.csv"), KYR_runtime::teUtf8), KYR_runtime::Exception);
 }
 
 TEST(StringArrayCsv, EncodingsByteOrderMarkAndCellLimits) {
@@ -114,12 +114,12 @@ TEST(StringArrayCsv, EncodingsByteOrderMarkAndCellLimits) {
   EXPECT_EQ(T.Elem(1, 2).Length(), 255);
   EXPECT_EQ(Info.ReplacedChars, 1);
   EXPECT_EQ(Info.CutCells, 1);
-  EXPECT_EQ(Saved(T, TCSVEncoding::Utf8).substr(0, 13), "caf\xC3\xA9,\xE2\x82\xAC,??\n");
-  EXPECT_EQ(Saved(T, TCSVEncoding::Windows1252).substr(0, 11), "caf\xE9,\x80,??\nx");
+  EXPECT_EQ(Saved(T, KYR_runtime::teUtf8).substr(0, 13), "caf\xC3\xA9,\xE2\x82\xAC,??\n");
+  EXPECT_EQ(Saved(T, KYR_runtime::teCp1252).substr(0, 11), "caf\xE9,\x80,??\nx");
 
   // Windows-1252: bytes kept as they are, the mark too.
   TCSVReadOptions Ansi;
-  Ansi.Encoding = TCSVEncoding::Windows1252;
+  Ansi.Encoding = KYR_runtime::teCp1252;
   (void)T.LoadFromCSV("\xEF\xBB\xBFn\xE9", Ansi);
   EXPECT_EQ(std::string(T.Elem(1, 1).Bytes()), "\xEF\xBB\xBFn\xE9");
 }

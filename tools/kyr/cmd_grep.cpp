@@ -78,13 +78,13 @@ size_t WriteMatches(const std::vector<KYR_stringl::TGrepMatch>& Matches, std::st
 // The bytes a literal has in the input's encoding. Empty when it cannot serve as a
 // filter; Impossible when no line can hold it (a line break or a character the
 // encoding lacks).
-std::string EncodeLiteral(const String& Literal, TextEncoding Enc, bool& Impossible) {
+std::string EncodeLiteral(const String& Literal, KYR_runtime::TTextEncoding Enc, bool& Impossible) {
   Impossible = false;
   if (Literal.find_first_of(u"\r\n") != String::npos) {
     Impossible = true;
     return {};
   }
-  if (Enc == TextEncoding::Utf8) {
+  if (Enc == KYR_runtime::teUtf8) {
     // U+FFFD also stands for bytes that are not UTF-8; surrogates cannot be searched as bytes.
     const bool Plain = std::none_of(Literal.begin(), Literal.end(), [](Char C) {
       return C == 0xFFFD || (C >= 0xD800 && C <= 0xDFFF);
@@ -169,7 +169,8 @@ int64_t GrepLines(GrepSetup& S, const InputBytes& In) {
   const std::string_view Text = In.View();
   // ASCII is valid UTF-8: no second look at an ASCII input to choose its encoding.
   const bool AllAscii = IsAscii(Text);
-  const TextEncoding Enc = ChooseEncoding(S.Encoding, AllAscii ? std::string_view() : Text);
+  const KYR_runtime::TTextEncoding Enc =
+      ChooseEncoding(S.Encoding, AllAscii ? std::string_view() : Text);
   bool Impossible = false;
   std::string Needle = EncodeLiteral(S.G.RequiredLiteral(), Enc, Impossible);
   // Under -v every line is looked at; a line that cannot hold the literal is selected.
@@ -221,7 +222,7 @@ int64_t GrepLines(GrepSetup& S, const InputBytes& In) {
     if (S.FilesOnly) break;
     if (!PrintLines) continue;
     const size_t WhereSize = S.Invert ? 0 : WriteMatches(Found, Where, 0);
-    const bool Plain = Ascii || (Enc == TextEncoding::Utf8 && IsValidUtf8(Line));
+    const bool Plain = Ascii || (Enc == KYR_runtime::teUtf8 && IsValidUtf8(Line));
     std::string Converted;
     if (!Plain) AppendAsUtf8(Converted, Line, Enc);
     const std::string_view Printed = Plain ? Line : std::string_view(Converted);

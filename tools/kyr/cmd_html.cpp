@@ -56,10 +56,10 @@ constexpr size_t PieceSize = size_t{1} << 20;
 // start of a UTF-8 sequence so that no character is cut. A byte that is no continuation
 // byte always begins a sequence of its own, and a continuation byte with three more
 // before it belongs to none, so either is a safe place to cut.
-size_t PieceEnd(std::string_view Bytes, size_t At, TextEncoding Enc) {
+size_t PieceEnd(std::string_view Bytes, size_t At, KYR_runtime::TTextEncoding Enc) {
   if (Bytes.size() - At <= PieceSize) return Bytes.size();
   const size_t End = At + PieceSize;
-  if (Enc != TextEncoding::Utf8) return End;
+  if (Enc != KYR_runtime::teUtf8) return End;
   for (size_t Back = 0; Back <= 3; ++Back)
     if ((static_cast<unsigned char>(Bytes[End - Back]) & 0xC0) != 0x80) return End - Back;
   return End;
@@ -67,7 +67,7 @@ size_t PieceEnd(std::string_view Bytes, size_t At, TextEncoding Enc) {
 
 // Converts the template in pieces; Write receives the page as it is produced (nothing
 // when null). The pages of a mapped template are given back as they are passed.
-void ConvertTemplate(THtmlProducer& Producer, const InputBytes& In, TextEncoding Enc,
+void ConvertTemplate(THtmlProducer& Producer, const InputBytes& In, KYR_runtime::TTextEncoding Enc,
                      OutputBuffer* Write) {
   const std::string_view Bytes = In.View();
   size_t At = 0;
@@ -82,7 +82,7 @@ void ConvertTemplate(THtmlProducer& Producer, const InputBytes& In, TextEncoding
       },
       [&](const String& Text) {
         if (Write != nullptr)
-          Write->Append(Enc == TextEncoding::Utf8 ? StringToUtf8(Text) : StringToAnsi(Text));
+          Write->Append(Enc == KYR_runtime::teUtf8 ? StringToUtf8(Text) : StringToAnsi(Text));
       });
 }
 
@@ -93,7 +93,7 @@ int RunHtml(const Args& Rest) {
   const std::map<String, String> Values =
       TagValues(Args(P.begin() + 1, P.end()), Opts.Has("--raw"));
   const InputBytes In(P[0]);
-  const TextEncoding Enc = ChooseEncoding(Opts.Value("--encoding"), In.View());
+  const KYR_runtime::TTextEncoding Enc = ChooseEncoding(Opts.Value("--encoding"), In.View());
   In.Release(0, In.View().size());
 
   std::vector<String> Missing;   // in the order found, each once

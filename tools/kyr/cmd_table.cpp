@@ -44,13 +44,8 @@ struct LoadedTable {
   std::vector<std::string> HeaderNames;  // as UTF-8, for --sort NAME
   size_t Columns = 0;
   size_t Rows = 0;
-  TextEncoding Enc = TextEncoding::Utf8;
+  KYR_runtime::TTextEncoding Enc = KYR_runtime::teUtf8;
 };
-
-KYR_dstruct::TCSVEncoding CsvEncoding(TextEncoding Enc) {
-  return Enc == TextEncoding::Utf8 ? KYR_dstruct::TCSVEncoding::Utf8
-                                   : KYR_dstruct::TCSVEncoding::Windows1252;
-}
 
 // Reads the CSV straight into the table (the table reports errors in the text without
 // the input's name, which is put in front here).
@@ -59,7 +54,7 @@ void LoadTable(const InputBytes& In, const TableOptions& O, LoadedTable& Out) {
   Out.Enc = ChooseEncoding(O.Encoding, Text);
   Progress Bar("reading", static_cast<int64_t>(Text.size()));
   KYR_dstruct::TCSVReadOptions Read;
-  Read.Encoding = CsvEncoding(Out.Enc);
+  Read.Encoding = Out.Enc;
   Read.Header = O.HasHeader;
   // The bytes read so far are no longer needed in memory.
   Read.OnProgress = [&](size_t Done) {
@@ -92,7 +87,7 @@ void LoadTable(const InputBytes& In, const TableOptions& O, LoadedTable& Out) {
 void AppendTableRow(OutputBuffer& Out, const LoadedTable& L, int32_t r) {
   thread_local std::string S;
   S.clear();
-  L.T.AppendCSVRecord(S, r, CsvEncoding(L.Enc));
+  L.T.AppendCSVRecord(S, r, L.Enc);
   Out.Append(S);
 }
 

@@ -233,7 +233,6 @@ void ReportWarning(std::string_view Command, std::string_view Message);
 [[nodiscard]] inline bool IsAscii(std::string_view Bytes) {
   return AsciiPrefix(Bytes) == Bytes.size();
 }
-enum class TextEncoding { Utf8, Cp1252 };
 
 // The encoding an --encoding value names ("utf-8", "utf8", "cp1252", "windows-1252"),
 // teAuto for no value; raises UsageError for any other.
@@ -241,10 +240,11 @@ enum class TextEncoding { Utf8, Cp1252 };
 // The encoding in which to read Bytes: the one an --encoding value names, or with no
 // value the runtime's choice (ChooseTextEncoding: the UTF-8 signature or valid UTF-8
 // give UTF-8, anything else Windows-1252).
-[[nodiscard]] TextEncoding ChooseEncoding(const std::string& Value, std::string_view Bytes);
-[[nodiscard]] String DecodeText(std::string_view Bytes, TextEncoding Enc);
+[[nodiscard]] KYR_runtime::TTextEncoding ChooseEncoding(const std::string& Value,
+                                                        std::string_view Bytes);
+[[nodiscard]] String DecodeText(std::string_view Bytes, KYR_runtime::TTextEncoding Enc);
 // Bytes of text in Enc as UTF-8; ASCII passes unchanged.
-void AppendAsUtf8(std::string& Out, std::string_view Bytes, TextEncoding Enc);
+void AppendAsUtf8(std::string& Out, std::string_view Bytes, KYR_runtime::TTextEncoding Enc);
 
 // Standard output in large blocks: Append (or Reserve and Commit) collects, and every
 // megabyte (and Flush) writes. A failed write raises std::runtime_error with the reason.

@@ -140,18 +140,17 @@ TTextEncoding ParseEncoding(const std::string& Value) {
   throw UsageError("unknown encoding '" + Value + "' (utf-8 or cp1252)");
 }
 
-TextEncoding ChooseEncoding(const std::string& Value, std::string_view Bytes) {
-  return ChooseTextEncoding(Bytes, ParseEncoding(Value)) == teUtf8 ? TextEncoding::Utf8
-                                                                   : TextEncoding::Cp1252;
+KYR_runtime::TTextEncoding ChooseEncoding(const std::string& Value, std::string_view Bytes) {
+  return ChooseTextEncoding(Bytes, ParseEncoding(Value));
 }
 
-String DecodeText(std::string_view Bytes, TextEncoding Enc) {
-  return Enc == TextEncoding::Utf8 ? Utf8ToString(Bytes) : AnsiToString(Bytes);
+String DecodeText(std::string_view Bytes, KYR_runtime::TTextEncoding Enc) {
+  return Enc == KYR_runtime::teUtf8 ? Utf8ToString(Bytes) : AnsiToString(Bytes);
 }
 
-void AppendAsUtf8(std::string& Out, std::string_view Bytes, TextEncoding Enc) {
+void AppendAsUtf8(std::string& Out, std::string_view Bytes, KYR_runtime::TTextEncoding Enc) {
   // ASCII is valid UTF-8: one scan either way.
-  if (Enc == TextEncoding::Utf8 ? IsValidUtf8(Bytes) : IsAscii(Bytes)) {
+  if (Enc == KYR_runtime::teUtf8 ? IsValidUtf8(Bytes) : IsAscii(Bytes)) {
     Out.append(Bytes);
     return;
   }
