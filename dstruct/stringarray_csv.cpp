@@ -153,7 +153,7 @@ double TStringArray::CSVMemoryNeed(size_t Columns, size_t Rows, size_t SpanningC
 
 TCSVInfo TStringArray::LoadFromCSV(std::string_view Text, const TCSVReadOptions& Options) {
   CheckNotSorting();
-  const bool Utf8 = ChooseTextEncoding(Text, Options.Encoding) == teUtf8;
+  const bool Utf8 = ChooseTextEncoding(Text, Options.Encoding) == KYR_runtime::teUtf8;
   const size_t Skip = Utf8 && Text.starts_with(Utf8Bom) ? Utf8Bom.size() : 0;
   Text.remove_prefix(Skip);
   const size_t HeaderRows = Options.Header ? 1 : 0;
@@ -255,7 +255,7 @@ void TStringArray::AppendCSVRecord(std::string& Out, int32_t r, TTextEncoding En
   for (int32_t c = 1; c <= FNCol; ++c) {
     if (c > 1) Out += ',';
     const std::string_view Stored = P == 0 ? std::string_view() : CellBytes(c, P);
-    if (Encoding == teCp1252 || IsAscii(Stored)) {
+    if (Encoding == KYR_runtime::teCp1252 || IsAscii(Stored)) {
       AppendCsvField(Out, Stored);
       continue;
     }

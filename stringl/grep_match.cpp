@@ -644,11 +644,9 @@ bool TSearch<CharT>::Run(int64_t Start, int64_t& EndPos) {
         break;
       }
     }
-    // A pattern whose first token can match without taking a character may also match
-    // after the last one ("b*$" on "xyz": the empty match with End = L).
-    const TGrepTokenAct First = FSteps[0].Act;
-    if (!Found && Last == FL && (First == taMult0 || First == taOpti || First == taEol))
-      Found = Try(0, FL + 1);
+    // The position after the last character is tried too: a pattern that can match the
+    // empty text matches it there ("b*$" on "xyz": the empty match with End = L).
+    if (!Found && Last == FL) Found = Try(0, FL + 1);
   }
   // A small memo stays for the next search; a large one is not held on to.
   if (M.FMemo.size() > KeptMemoWords) std::vector<uint64_t>().swap(M.FMemo);
