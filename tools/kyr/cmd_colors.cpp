@@ -96,7 +96,7 @@ bool WriteScale(const TColorArray& A, const std::string& Path) {
     Ok = std::fwrite(Bytes.data(), 1, Bytes.size(), stdout) == Bytes.size() &&
          std::fflush(stdout) == 0;
   }
-  DeleteFile(Temp);
+  (void)DeleteFile(Temp);  // a temporary file left behind does not change the output
   return Ok;
 }
 
@@ -123,7 +123,7 @@ int RunColorScale(const Args& Rest) {
   if (Keys.empty()) throw UsageError("colorscale needs at least one key colour");
 
   TColorArray Scale;
-  Scale.Resize(Size);
+  (void)Scale.Resize(Size);  // Size is at least 1, which is always taken
   Scale.FillByInterpolation(Levels, Keys);
   if (!WriteScale(Scale, Out)) {
     std::fprintf(stderr, "kyr colorscale: cannot write %s\n",
