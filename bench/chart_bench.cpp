@@ -9,6 +9,7 @@
 #include "KYR_kyrbase.h"
 #include "KYR_streams_textnum.h"
 
+using namespace KYR_runtime;
 using namespace KYR_kyrbase;
 
 namespace {

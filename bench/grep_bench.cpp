@@ -26,6 +26,8 @@
 
 #include "KYR_stringl_grep.h"
 
+using namespace KYR_runtime;
+
 namespace {
 
 using KYR_runtime::String;

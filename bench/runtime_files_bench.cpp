@@ -48,7 +48,10 @@ void BM_FileRead1(benchmark::State& State) {
   THandle H = FileOpen(Utf8ToString(Path), fmOpenRead);
   char C;
   for (auto _ : State) {
-    FileSeek(H, 0, 0);
+    if (FileSeek(H, 0, 0) != 0) {
+      State.SkipWithError("seek failed");
+      break;
+    }
     benchmark::DoNotOptimize(FileRead(H, &C, 1));
   }
   FileClose(H);

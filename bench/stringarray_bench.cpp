@@ -13,6 +13,7 @@
 
 #include "KYR_dstruct.h"
 
+using namespace KYR_runtime;
 using KYR_dstruct::TStringArray;
 using KYR_runtime::ShortString;
 

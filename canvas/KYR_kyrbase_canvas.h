@@ -14,6 +14,8 @@
 
 namespace KYR_kyrbase {
 
+using KYR_runtime::String;
+
 // Colours by name (red in the low byte).
 inline constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000,
                         clOlive = 0x008080, clNavy = 0x800000, clPurple = 0x800080,
@@ -88,7 +90,7 @@ class TFont {
   void SetStyle(TFontStyles Value) { FStyle = Value; }
   // Copies every attribute of Source.
   void Assign(const TFont& Source) { *this = Source; }
-  bool operator==(const TFont&) const = default;
+  [[nodiscard]] bool operator==(const TFont&) const = default;
 
  private:
   String FName = u"DejaVu Sans";

@@ -11,6 +11,11 @@
 
 namespace KYR_kyrbase {
 
+using KYR_runtime::Char;
+using KYR_runtime::String;
+using KYR_runtime::TextFile;
+using KYR_runtime::TPersistent;
+
 // A text label placed on a chart: position, layer, shadow, colours, alignment, attach
 // mode, font, caption, display mode and visibility. Every setter stores its value and
 // then calls Changed, also when the value is unchanged; SetTxtLblLayer ignores values
@@ -81,7 +86,7 @@ class TCustomTextLabel : public TPersistent, public TChangeNotifier<TCustomTextL
   // the closing element, it returns false and leaves the label as it was, without
   // notification. Unreadable values read as 0 (unknown names keep the field). File errors
   // raise EInOutError and leave the label as it was.
-  bool ReadFromOpenXMLFile(TextFile& F, const String& Id);
+  [[nodiscard]] bool ReadFromOpenXMLFile(TextFile& F, const String& Id);
 
  private:
   double FPosX = 100.0;

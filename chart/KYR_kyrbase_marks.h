@@ -11,6 +11,8 @@
 
 namespace KYR_kyrbase {
 
+using KYR_runtime::String;
+
 // Draws mark Code centred at (X, Y) in the pen colour: codes 0 to 51 are geometric marks
 // (a dot, plus signs, crosses, squares, diamonds, circles, triangles, ...), codes 200 to
 // 209 the digits 0 to 9, every other code the character with that code in the canvas'

@@ -1,6 +1,8 @@
 // Setters and copying of the text label, the crosshair and the date/time label.
 #include "KYR_kyrbase_labels.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_kyrbase {
 
 // --- TCustomTextLabel --------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include "KYR_kyrbase_fonts.h"
 #include "KYR_kyrbase_printer.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_kyrbase {
 
 namespace {

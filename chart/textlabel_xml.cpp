@@ -6,6 +6,8 @@
 #include "KYR_stringl_utils.h"
 #include "internal/xmlattrib.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_kyrbase {
 
 namespace {

@@ -6,6 +6,8 @@
 #include "KYR_streams_textnum.h"
 #include "KYR_stringl_utils.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_kyrbase::detail {
 
 namespace {

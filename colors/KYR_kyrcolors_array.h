@@ -16,6 +16,11 @@
 
 namespace KYR_kyrcolors {
 
+using KYR_runtime::String;
+using KYR_runtime::TComponent;
+using KYR_runtime::TextFile;
+using KYR_runtime::TPersistent;
+
 // Raised when a colour array cannot get the memory for its colours.
 class EKYRColArrayError : public KYR_kyrbase::EKYRError {
  public:
@@ -44,7 +49,7 @@ class TColorArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TColo
   // N equal to Size(): true, no change, no notification. N < 1: false, no change.
   // Otherwise keeps the first colours, fills new ones with black, notifies and returns
   // true. Without memory raises EKYRColArrayError and leaves the array as it was.
-  bool Resize(int32_t N);
+  [[nodiscard]] bool Resize(int32_t N);
 
   // Element Ix; Ix < 1 gives the first element, Ix > Size() the last.
   [[nodiscard]] TColor GetColorElem(int32_t Ix) const;
@@ -65,7 +70,7 @@ class TColorArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TColo
   // Position of the element nearest to Color (RGBColorDistance); Distance receives the
   // distance. Ties keep the earlier element; when nothing is nearer than 1.0 the result
   // is 1 with Distance 1.0.
-  int32_t ColorToIndex(TColor Color, double& Distance) const;
+  [[nodiscard]] int32_t ColorToIndex(TColor Color, double& Distance) const;
   // Copies source elements Lo..Hi (clamped to the source, exchanged when Hi < Lo) to
   // positions Dest, Dest + 1, ...; positions outside this array are skipped. Copying
   // within one array behaves as if the source range were read first. A null Source
@@ -85,15 +90,15 @@ class TColorArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TColo
 
   // Writes the header and elements First..Last (exchanged when First > Last, then
   // clamped to 1..Size()). False when writing fails; the file stays open.
-  bool WriteToOpenTextFile(TextFile& F, int32_t First, int32_t Last) const;
+  [[nodiscard]] bool WriteToOpenTextFile(TextFile& F, int32_t First, int32_t Last) const;
   // Creates or replaces FileName and writes as WriteToOpenTextFile. The file is replaced
   // only once all of it is written (RewriteAtomic): false, with the old file unchanged,
   // when it cannot be created, written or closed.
-  bool StoreOnFile(int32_t First, int32_t Last, const String& FileName) const;
+  [[nodiscard]] bool StoreOnFile(int32_t First, int32_t Last, const String& FileName) const;
   // Writes what StoreOnFile writes, byte for byte, to Stream from its current position;
   // for a stream the caller owns, such as standard output. False when the stream takes
   // fewer bytes than given; the stream's own exceptions pass through.
-  bool StoreOnStream(int32_t First, int32_t Last, KYR_runtime::TStream& Stream) const;
+  [[nodiscard]] bool StoreOnStream(int32_t First, int32_t Last, KYR_runtime::TStream& Stream) const;
   // Reads the file format from the current position of F. With AdjustSize the array is
   // resized to the last element number first (when it is at least 1). Element lines are
   // scanned as hexadecimal (leading blanks, a "$" as first character of the line, then
@@ -106,9 +111,9 @@ class TColorArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TColo
   // file that would make the array grow beyond both FileColorsFree and FileColorsPerLine
   // times its element lines: the header alone would otherwise make a tiny damaged file
   // allocate gigabytes. Memory follows the lines the file holds.
-  bool ReadFromOpenTextFile(TextFile& F, bool AdjustSize);
+  [[nodiscard]] bool ReadFromOpenTextFile(TextFile& F, bool AdjustSize);
   // Opens FileName and reads as ReadFromOpenTextFile. False when it cannot be opened.
-  bool LoadFromFile(const String& FileName, bool AdjustSize);
+  [[nodiscard]] bool LoadFromFile(const String& FileName, bool AdjustSize);
 
  private:
   // Replaces the storage by N colours, keeping the first ones; raises

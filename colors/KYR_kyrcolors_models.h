@@ -17,8 +17,8 @@
 
 namespace KYR_kyrcolors {
 
-using namespace KYR_runtime;
 using KYR_kyrbase::TColor;
+using KYR_runtime::String;
 
 // --- Mixing ------------------------------------------------------------------------
 
@@ -85,9 +85,10 @@ void CMYtoCMYK(double& C, double& M, double& Y, double& K);
 // (a NaN or infinite Gamma) is 0, and one above 255 (a negative Gamma) is 255.
 [[nodiscard]] TColor WavelengthToColor(int32_t W, double Gamma);
 // Three draws Random(256) of the runtime's generator: blue, then green, then red.
-TColor RandomColor();
+[[nodiscard]] TColor RandomColor();
 // Each channel drawn from low..high, in the order blue, green, red (one draw each).
 // A channel whose low bound is above its high bound gets its low bound.
-TColor RandomColor(uint8_t rl, uint8_t rh, uint8_t gl, uint8_t gh, uint8_t bl, uint8_t bh);
+[[nodiscard]] TColor RandomColor(uint8_t rl, uint8_t rh, uint8_t gl, uint8_t gh, uint8_t bl,
+                                 uint8_t bh);
 
 }  // namespace KYR_kyrcolors

@@ -8,6 +8,10 @@
 #include "KYR_kyrcolors_palettes.h"
 #include "internal/color_parts.h"
 
+#include "runtime/internal/assert.h"
+
+using namespace KYR_runtime;
+
 namespace KYR_kyrcolors {
 
 namespace {
@@ -32,7 +36,7 @@ void TColorArray::ResizeStorage(int32_t N, const char16_t* Detail) {
 }
 
 void TColorArray::SetSize(int32_t N) {
-  if (N > 0 && N != FNColors) Resize(N);
+  if (N > 0 && N != FNColors) (void)Resize(N);  // N > 0: always taken
 }
 
 bool TColorArray::Resize(int32_t N) {
@@ -44,6 +48,8 @@ bool TColorArray::Resize(int32_t N) {
 }
 
 TColor TColorArray::GetColorElem(int32_t Ix) const {
+  KYR_ASSERT(FNColors >= 1 && FColArray.size() >= static_cast<size_t>(FNColors),
+             "the array holds its NColors colours");
   return FColArray[static_cast<size_t>(std::clamp(Ix, 1, FNColors) - 1)];
 }
 

@@ -10,6 +10,8 @@
 
 #include "internal/color_parts.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_kyrcolors {
 
 namespace {
@@ -109,7 +111,7 @@ bool TColorArray::ReadFromOpenTextFile(TextFile& F, bool AdjustSize) {
   if (NewSize > FNColors && NewSize > std::max<int64_t>(FileColorsFree, FileColorsPerLine * Lines))
     return false;
 
-  if (AdjustSize) Resize(Last);
+  if (AdjustSize) (void)Resize(Last);  // a Last below 1 keeps the size (see NewSize)
   int32_t Ix = std::max(First, 1);
   for (TColor Value : Values) SetColorElem(Ix++, Value);
   Changed();

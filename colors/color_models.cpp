@@ -8,6 +8,8 @@
 #include "KYR_stringl_utils.h"
 #include "internal/color_parts.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_kyrcolors {
 
 using detail::BlueOf;

@@ -13,7 +13,13 @@
 
 namespace KYR_kyrbase {
 
-using namespace KYR_runtime;
+using KYR_runtime::Exception;
+using KYR_runtime::String;
+using KYR_runtime::TComponent;
+using KYR_runtime::TNotifyEvent;
+using KYR_runtime::TObject;
+using KYR_runtime::TPersistent;
+using KYR_runtime::Variant;
 
 // --- Exceptions ------------------------------------------------------------------
 
@@ -46,7 +52,7 @@ struct TRectDouble {
   double Bottom = 0;
   // The corners as points over the same fields.
   [[nodiscard]] TPointDouble TopLeft() const { return {Left, Top}; }
-  TPointDouble BottomRight() const { return {Right, Bottom}; }
+  [[nodiscard]] TPointDouble BottomRight() const { return {Right, Bottom}; }
   void SetTopLeft(TPointDouble P) { Left = P.X, Top = P.Y; }
   void SetBottomRight(TPointDouble P) { Right = P.X, Bottom = P.Y; }
 };
@@ -139,7 +145,7 @@ class TChangeNotifier {
 // and returns true; otherwise returns false and the caller falls back to the runtime's
 // default AssignTo.
 template <class T>
-bool AssignToKindOf(T* Self, TPersistent* Dest) {
+[[nodiscard]] bool AssignToKindOf(T* Self, TPersistent* Dest) {
   T* Target = dynamic_cast<T*>(Dest);
   if (Target == nullptr) return false;
   Target->Assign(Self);

@@ -20,8 +20,6 @@
 
 namespace KYR_kyrbase {
 
-using namespace KYR_runtime;
-
 // --- Enumerations --------------------------------------------------------------------
 
 enum TBkgFill : uint8_t { bfSimple, bfStretch, bfTile };

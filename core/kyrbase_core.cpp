@@ -1,6 +1,8 @@
 // The shared part of KYR_kyrbase: hooks, message pattern and load-time work.
 #include "KYR_kyrbase_core.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_kyrbase {
 
 constinit double ProcStat = 0;

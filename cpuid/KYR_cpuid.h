@@ -25,7 +25,7 @@
 
 namespace KYR_cpuid {
 
-using namespace KYR_runtime;
+using KYR_runtime::String;
 
 // Raised when CPU identification is not available: no CPUID instruction, or a leaf the
 // processor does not offer.

@@ -5,6 +5,8 @@
 #include "internal/processor.h"
 #include "runtime/sys/sys.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_cpuid {
 
 namespace {

@@ -9,7 +9,8 @@
 
 namespace KYR_dstruct {
 
-using namespace KYR_runtime;
+using KYR_runtime::String;
+using KYR_runtime::TComponent;
 
 class TStringAccu : public TComponent {
  public:
@@ -17,7 +18,7 @@ class TStringAccu : public TComponent {
   explicit TStringAccu(TComponent* AOwner = nullptr);
 
   // The number of distinct strings.
-  int32_t Size() const { return FSize; }
+  [[nodiscard]] int32_t Size() const { return FSize; }
   // Counts AString once more: an equal string (exact, case-sensitive) found by a linear
   // search from the first entry gets its count raised (it stops at 2147483647),
   // otherwise AString is appended with count 1. Raises EKYRDStructError (accumulator

@@ -55,7 +55,10 @@
 
 namespace KYR_dstruct {
 
-using namespace KYR_runtime;
+using KYR_runtime::String;
+using KYR_runtime::TComponent;
+using KYR_runtime::TStream;
+using KYR_runtime::Variant;
 
 class TAssocArray : public TComponent {
  public:
@@ -73,7 +76,7 @@ class TAssocArray : public TComponent {
   void Add(const String& Key, const Variant& Value);
   // Removes the entry whose key equals Key; the last entry takes its place. False when
   // there is none.
-  bool Remove(const String& Key);
+  [[nodiscard]] bool Remove(const String& Key);
   // Removes all entries; both arrays take Granularity entries (none when it is below 1).
   void Clear();
 
@@ -121,7 +124,7 @@ class TAssocArray : public TComponent {
   // is empty) from the current position of InStream and replaces all entries with it.
   // True on success, the stream left behind its closing tag; false (array unchanged)
   // when there is no such complete array or it is damaged. Errors of the stream raise.
-  bool ReadFromXMLStream(TStream& InStream, const String& DataID);
+  [[nodiscard]] bool ReadFromXMLStream(TStream& InStream, const String& DataID);
   // Writes all entries at the current position of OutStream under DataID (the DataID
   // property when the argument is empty), with the XML declaration line first when
   // CreateHeader is true. Errors of the stream raise (EWriteError).
@@ -131,7 +134,7 @@ class TAssocArray : public TComponent {
   // with references (&quot;, &#N; ...) resolved. Returns the number of attributes added,
   // or -1 (nothing added) when the text is malformed: a quote before "=", a second "=",
   // an "=" in a plain value, an empty name or a bad reference. An empty text gives 0.
-  int32_t AddXMLAttributes(const String& Attributes);
+  [[nodiscard]] int32_t AddXMLAttributes(const String& Attributes);
 
  private:
   // Key folded as the comparison in use needs it.

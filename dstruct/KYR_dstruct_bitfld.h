@@ -18,7 +18,8 @@
 
 namespace KYR_dstruct {
 
-using namespace KYR_runtime;
+using KYR_runtime::TComponent;
+using KYR_runtime::TPersistent;
 
 class TBitFld : public TComponent {
  public:
@@ -26,7 +27,7 @@ class TBitFld : public TComponent {
   // cannot be allocated.
   explicit TBitFld(TComponent* AOwner = nullptr);
 
-  int32_t Size() const { return FSize; }
+  [[nodiscard]] int32_t Size() const { return FSize; }
   // Ignored for size <= 0 and for the current size. Otherwise keeps the bits that still
   // fit; bits gained start cleared. Raises EKYRDStructError (field unchanged) without
   // memory.
@@ -82,9 +83,11 @@ class TBitFld : public TComponent {
 
  private:
   // Bytes of storage for a given size.
-  static size_t StorageBytes(int32_t size) { return static_cast<size_t>(size) / 8 + 2; }
+  [[nodiscard]] static size_t StorageBytes(int32_t size) {
+    return static_cast<size_t>(size) / 8 + 2;
+  }
   // Number of bytes that hold valid bits (0..FSize div 8).
-  size_t UsedBytes() const { return static_cast<size_t>(FSize) / 8 + 1; }
+  [[nodiscard]] size_t UsedBytes() const { return static_cast<size_t>(FSize) / 8 + 1; }
   // Makes the storage hold NewSize (keeping what fits, new bytes 0) without clearing.
   void ResizeStorage(int32_t NewSize);
 

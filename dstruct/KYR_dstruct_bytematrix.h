@@ -14,7 +14,8 @@
 
 namespace KYR_dstruct {
 
-using namespace KYR_runtime;
+using KYR_runtime::TComponent;
+using KYR_runtime::TPersistent;
 
 class TByteMatrix : public TComponent, public KYR_kyrbase::TChangeNotifier<TByteMatrix> {
  public:
@@ -22,8 +23,8 @@ class TByteMatrix : public TComponent, public KYR_kyrbase::TChangeNotifier<TByte
   // cannot be allocated.
   explicit TByteMatrix(TComponent* AOwner = nullptr);
 
-  int32_t NrOfColumns() const { return FNrCols; }
-  int32_t NrOfRows() const { return FNrRows; }
+  [[nodiscard]] int32_t NrOfColumns() const { return FNrCols; }
+  [[nodiscard]] int32_t NrOfRows() const { return FNrRows; }
   // Resize(n, NrOfRows) with n below 1 taken as 1; the result is discarded.
   void SetNrCols(int32_t n);
   // Resize(NrOfColumns, n) with n below 1 taken as 1; the result is discarded.
@@ -32,7 +33,7 @@ class TByteMatrix : public TComponent, public KYR_kyrbase::TChangeNotifier<TByte
   // below 1. Otherwise bytes in the overlap of old and new dimensions keep their values,
   // all others are 0; notifies and returns true. Raises EKYRDStructError (matrix
   // unchanged) without memory.
-  bool Resize(int32_t NrColumns, int32_t NrRows);
+  [[nodiscard]] bool Resize(int32_t NrColumns, int32_t NrRows);
 
   // The byte at column ix, row iy; 0 when out of range.
   [[nodiscard]] uint8_t GetByte(int32_t ix, int32_t iy) const;
@@ -71,10 +72,10 @@ class TByteMatrix : public TComponent, public KYR_kyrbase::TChangeNotifier<TByte
 
  private:
   // Bytes are stored column after column: the byte at ix, iy is at (ix-1)*FNrRows+iy-1.
-  size_t Index(int32_t ix, int32_t iy) const {
+  [[nodiscard]] size_t Index(int32_t ix, int32_t iy) const {
     return static_cast<size_t>(ix - 1) * static_cast<size_t>(FNrRows) + static_cast<size_t>(iy - 1);
   }
-  bool InRange(int32_t ix, int32_t iy) const {
+  [[nodiscard]] bool InRange(int32_t ix, int32_t iy) const {
     return ix >= 1 && ix <= FNrCols && iy >= 1 && iy <= FNrRows;
   }
   [[noreturn]] void RaiseOutOfMemory() const;

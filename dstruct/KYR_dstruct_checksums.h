@@ -26,7 +26,8 @@
 
 namespace KYR_dstruct {
 
-using namespace KYR_runtime;
+using KYR_runtime::String;
+using KYR_runtime::TStream;
 
 // The start value of the 16-bit CRC.
 enum TCRC16Mode : uint8_t {
@@ -76,7 +77,7 @@ void EncodeASCII85(TStream& InStream, TStream& OutStream);
 // group of one character. The last fault met decides. Decoding goes on past faults:
 // invalid characters still contribute their code - 33 (modulo 2^32). Errors of the
 // streams propagate.
-int32_t DecodeASCII85(TStream& InStream, TStream& OutStream);
+[[nodiscard]] int32_t DecodeASCII85(TStream& InStream, TStream& OutStream);
 
 // --- SHA-1 ------------------------------------------------------------------------
 

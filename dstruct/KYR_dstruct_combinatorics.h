@@ -18,13 +18,13 @@ using TCombination = std::array<uint8_t, 256>;
 // lexicographic order: from 1, 2, ..., k the calls visit every k-subset once and end at
 // n - k + 1, ..., n. False, with c unchanged, after the last one, and for an array that
 // is no combination of 1..n (k = 0, k > n, n > 255, numbers out of order or range).
-bool NextCombination(TCombination& c, int32_t n);
+[[nodiscard]] bool NextCombination(TCombination& c, int32_t n);
 // Replaces the permutation of 1..n (n = a[0]) in a by its successor: from the identity
 // the calls visit all n! permutations once, moving 1 a place to the right at each step
 // and the next numbers when it has reached the end, and end at n, n - 1, ..., 1. False,
 // with a unchanged, after the last one, for n below 2, and for an array that is no
 // permutation of 1..n.
-bool NextPermutation(TCombination& a);
+[[nodiscard]] bool NextPermutation(TCombination& a);
 
 // The 0-based index of the element nearest to Value (the first of equally near ones);
 // -1 for an empty array. Elements at a distance of 1.7e308 or more (and NaN) are never

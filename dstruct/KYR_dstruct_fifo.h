@@ -13,39 +13,39 @@
 
 namespace KYR_dstruct {
 
-using namespace KYR_runtime;
+using KYR_runtime::TComponent;
 
 class TFifo : public TComponent {
  public:
   // An empty ring of 256 bytes. Raises EKYRDStructError when it cannot be allocated.
   explicit TFifo(TComponent* AOwner = nullptr);
 
-  int32_t Size() const { return FLength; }
+  [[nodiscard]] int32_t Size() const { return FLength; }
   // Ignored for n <= 0 and for the current size. Otherwise the ring becomes n bytes long
   // and the queue is emptied. Raises EKYRDStructError (queue unchanged) without memory.
   void SetSize(int32_t n);
 
   // Appends InByte; false (nothing stored) when the queue is full.
-  bool PutByte(uint8_t InByte);
+  [[nodiscard]] bool PutByte(uint8_t InByte);
   // Appends InByte, dropping the oldest byte when the queue is full; true when a byte
   // was dropped.
   bool ForceByte(uint8_t InByte);
   // Puts InByte back at the read end, so that GetByte returns it next; false (nothing
   // stored) when the queue is full.
-  bool LoadBack(uint8_t InByte);
+  [[nodiscard]] bool LoadBack(uint8_t InByte);
   // Takes the oldest byte; false (OutByte untouched) when the queue is empty.
-  bool GetByte(uint8_t& OutByte);
+  [[nodiscard]] bool GetByte(uint8_t& OutByte);
   // The byte ix places behind the read position (0 = the one GetByte returns next),
   // without removing it; false (OutByte untouched) when ix is outside 0..CountBytes-1.
-  bool SenseByte(int32_t ix, uint8_t& OutByte) const;
+  [[nodiscard]] bool SenseByte(int32_t ix, uint8_t& OutByte) const;
   // The number of queued bytes.
   [[nodiscard]] int32_t CountBytes() const;
   // Empties the queue (the stored bytes are not erased).
   void Clear();
 
  private:
-  int32_t Next(int32_t Poi) const { return Poi + 1 == FLength ? 0 : Poi + 1; }
-  bool Full() const { return CountBytes() == FLength - 1; }
+  [[nodiscard]] int32_t Next(int32_t Poi) const { return Poi + 1 == FLength ? 0 : Poi + 1; }
+  [[nodiscard]] bool Full() const { return CountBytes() == FLength - 1; }
 
   int32_t FInPoi = 0;
   int32_t FOutPoi = 0;

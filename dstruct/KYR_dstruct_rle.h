@@ -26,7 +26,7 @@
 
 namespace KYR_dstruct {
 
-using namespace KYR_runtime;
+using KYR_runtime::TComponent;
 
 // The decoder's position in the byte format.
 enum TDecodeSt : uint8_t {
@@ -44,7 +44,7 @@ class TRLEncoder : public TComponent {
   // EKYRDStructError when the buffer cannot be allocated.
   explicit TRLEncoder(TComponent* AOwner = nullptr);
 
-  int32_t BufLeng() const { return FBufLeng; }
+  [[nodiscard]] int32_t BufLeng() const { return FBufLeng; }
   // Ignored for n < 1 and for the current length. Otherwise sets the block length; the
   // bytes not yet handed out stay. Raises EKYRDStructError (nothing changed) without
   // memory.
@@ -52,20 +52,20 @@ class TRLEncoder : public TComponent {
 
   // Encodes InBuf[0..NumBytes-1] (NumBytes is clamped into 0..InBuf.size()); the last
   // run stays pending for the next call or Finish. True when a block is ready.
-  bool Encode(std::span<const uint8_t> InBuf, int32_t NumBytes);
+  [[nodiscard]] bool Encode(std::span<const uint8_t> InBuf, int32_t NumBytes);
   // Decodes one byte of the format; true when a block is ready.
-  bool Decode(uint8_t InByte);
+  [[nodiscard]] bool Decode(uint8_t InByte);
   // When a block is ready, moves it (BufLeng bytes) to OutBuf; otherwise does nothing.
   // An OutBuf shorter than BufLeng receives only its length; the rest stays for later.
   void GetResult(std::span<uint8_t> OutBuf);
   // Ends an encoding: appends the pending run as a run item (also a run of 0, 1 or 2
   // bytes), then moves up to BufLeng bytes (at most OutBuf.size()) to OutBuf and
   // returns their number. A further call appends the empty run 165, 0, last byte.
-  int32_t Finish(std::span<uint8_t> OutBuf);
+  [[nodiscard]] int32_t Finish(std::span<uint8_t> OutBuf);
   // Moves up to BufLeng bytes (at most OutBuf.size()) to OutBuf without appending
   // anything and returns their number: the way to collect the last, partial block of
   // a decoding, or whatever is left after Finish.
-  int32_t GetRest(std::span<uint8_t> OutBuf);
+  [[nodiscard]] int32_t GetRest(std::span<uint8_t> OutBuf);
   // Empties the buffer and starts over: no pending run, decoder between items.
   void Reset();
 
@@ -90,7 +90,7 @@ class TRLEncoder : public TComponent {
   // Appends the pending run (FCount bytes FLastB) in its shortest form.
   void FlushRun();
   // Moves min(N, OutBuf.size()) bytes from the front of the buffer to OutBuf.
-  int32_t HandOut(std::span<uint8_t> OutBuf, int32_t N);
+  [[nodiscard]] int32_t HandOut(std::span<uint8_t> OutBuf, int32_t N);
   [[noreturn]] void RaiseOutOfMemory() const;
 
   int32_t FBufLeng = 256;

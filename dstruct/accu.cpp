@@ -6,6 +6,10 @@
 #include <new>
 #include <stdexcept>
 
+#include "runtime/internal/assert.h"
+
+using namespace KYR_runtime;
+
 namespace KYR_dstruct {
 
 TStringAccu::TStringAccu(TComponent* AOwner) : TComponent(AOwner) {}
@@ -37,6 +41,8 @@ void TStringAccu::Clear() {
 
 String TStringAccu::GetString(int32_t ix) const {
   if (ix < 1 || ix > FSize) return String();
+  KYR_ASSERT(FStrArray.size() >= static_cast<size_t>(FSize) && FCntArray.size() == FStrArray.size(),
+             "texts and counts are stored side by side for every entry");
   return FStrArray[static_cast<size_t>(ix - 1)];
 }
 

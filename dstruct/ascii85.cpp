@@ -7,6 +7,8 @@
 
 #include "streams/internal/bytesource.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_dstruct {
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include "KYR_streams_textnum.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_dstruct {
 
 namespace {

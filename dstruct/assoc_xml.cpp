@@ -19,6 +19,8 @@
 #include "KYR_streams_tags.h"
 #include "internal/xml_text.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_dstruct {
 
 namespace {

@@ -11,6 +11,10 @@
 #include "internal/assign_to.h"
 #include "internal/dstruct_logicop.h"
 
+#include "runtime/internal/assert.h"
+
+using namespace KYR_runtime;
+
 namespace KYR_dstruct {
 
 namespace {
@@ -93,11 +97,13 @@ void TBitFld::SetSize(int32_t size) {
 
 bool TBitFld::GetBit(int32_t ix) const {
   if (ix < 0 || ix > FSize) return false;
+  KYR_ASSERT(static_cast<size_t>(ix) / 8 < FBitArray.size(), "every bit up to Size has its byte");
   return (FBitArray[static_cast<size_t>(ix) / 8] >> (ix % 8)) & 1;
 }
 
 void TBitFld::SetBit(int32_t ix, bool value) {
   if (ix < 0 || ix > FSize) return;
+  KYR_ASSERT(static_cast<size_t>(ix) / 8 < FBitArray.size(), "every bit up to Size has its byte");
   uint8_t& B = FBitArray[static_cast<size_t>(ix) / 8];
   const auto Mask = static_cast<uint8_t>(1u << (ix % 8));
   B = value ? (B | Mask) : (B & ~Mask);

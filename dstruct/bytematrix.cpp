@@ -7,6 +7,9 @@
 
 #include "internal/assign_to.h"
 #include "internal/dstruct_logicop.h"
+#include "runtime/internal/assert.h"
+
+using namespace KYR_runtime;
 
 namespace KYR_dstruct {
 
@@ -60,6 +63,7 @@ uint8_t TByteMatrix::GetByte(int32_t ix, int32_t iy) const {
 
 void TByteMatrix::SetByte(int32_t ix, int32_t iy, uint8_t value) {
   if (!InRange(ix, iy)) return;
+  KYR_ASSERT(Index(ix, iy) < FByteMat.size(), "every cell of the matrix has its byte");
   FByteMat[Index(ix, iy)] = value;
   Changed();
 }

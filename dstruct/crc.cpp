@@ -7,6 +7,8 @@
 
 #include "internal/dstruct_crc.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_dstruct {
 
 namespace detail {

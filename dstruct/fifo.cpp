@@ -4,6 +4,10 @@
 #include <new>
 #include <stdexcept>
 
+#include "runtime/internal/assert.h"
+
+using namespace KYR_runtime;
+
 namespace KYR_dstruct {
 
 namespace {
@@ -43,6 +47,8 @@ int32_t TFifo::CountBytes() const {
 }
 
 bool TFifo::PutByte(uint8_t InByte) {
+  KYR_ASSERT(FInPoi >= 0 && FInPoi < FLength && FOutPoi >= 0 && FOutPoi < FLength,
+             "both ends of the queue lie inside the ring");
   if (Full()) return false;
   FData[static_cast<size_t>(FInPoi)] = InByte;
   FInPoi = Next(FInPoi);
@@ -50,6 +56,8 @@ bool TFifo::PutByte(uint8_t InByte) {
 }
 
 bool TFifo::ForceByte(uint8_t InByte) {
+  KYR_ASSERT(FInPoi >= 0 && FInPoi < FLength && FOutPoi >= 0 && FOutPoi < FLength,
+             "both ends of the queue lie inside the ring");
   const bool Dropped = Full();
   if (Dropped) FOutPoi = Next(FOutPoi);
   FData[static_cast<size_t>(FInPoi)] = InByte;
@@ -65,6 +73,8 @@ bool TFifo::LoadBack(uint8_t InByte) {
 }
 
 bool TFifo::GetByte(uint8_t& OutByte) {
+  KYR_ASSERT(FInPoi >= 0 && FInPoi < FLength && FOutPoi >= 0 && FOutPoi < FLength,
+             "both ends of the queue lie inside the ring");
   if (FInPoi == FOutPoi) return false;
   OutByte = FData[static_cast<size_t>(FOutPoi)];
   FOutPoi = Next(FOutPoi);
@@ -75,6 +85,7 @@ bool TFifo::SenseByte(int32_t ix, uint8_t& OutByte) const {
   if (ix < 0 || ix >= CountBytes()) return false;
   // ix < FLength, so the sum stays far below the 32-bit limit.
   const int64_t Poi = (int64_t{FOutPoi} + ix) % FLength;
+  KYR_ASSERT(static_cast<size_t>(Poi) < FData.size(), "the byte sensed lies inside the ring");
   OutByte = FData[static_cast<size_t>(Poi)];
   return true;
 }

@@ -6,6 +6,10 @@
 #include <new>
 #include <stdexcept>
 
+#include "runtime/internal/assert.h"
+
+using namespace KYR_runtime;
+
 namespace KYR_dstruct {
 
 namespace {
@@ -113,6 +117,8 @@ bool TRLEncoder::Decode(uint8_t InByte) {
       break;
     case rlCnt:
       Reserve(FCount);
+      KYR_ASSERT(FBufStart + static_cast<size_t>(FBufPoi) + FCount <= FBuffer.size(),
+                 "a run fits the room reserved for it");
       std::memset(FBuffer.data() + FBufStart + FBufPoi, InByte, FCount);
       FBufPoi += FCount;
       FCount = 0;
@@ -124,6 +130,8 @@ bool TRLEncoder::Decode(uint8_t InByte) {
 
 int32_t TRLEncoder::HandOut(std::span<uint8_t> OutBuf, int32_t N) {
   const auto Count = static_cast<int32_t>(std::min(static_cast<size_t>(N), OutBuf.size()));
+  KYR_ASSERT(Count <= FBufPoi && FBufStart + static_cast<size_t>(FBufPoi) <= FBuffer.size(),
+             "the bytes handed out are pending ones inside the buffer");
   std::memcpy(OutBuf.data(), FBuffer.data() + FBufStart, static_cast<size_t>(Count));
   FBufStart += static_cast<size_t>(Count);
   FBufPoi -= Count;
@@ -133,7 +141,7 @@ int32_t TRLEncoder::HandOut(std::span<uint8_t> OutBuf, int32_t N) {
 
 void TRLEncoder::GetResult(std::span<uint8_t> OutBuf) {
   if (FBufPoi < FBufLeng) return;
-  HandOut(OutBuf, FBufLeng);
+  (void)HandOut(OutBuf, FBufLeng);  // what OutBuf cannot take stays pending
 }
 
 int32_t TRLEncoder::Finish(std::span<uint8_t> OutBuf) {

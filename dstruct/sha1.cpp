@@ -12,6 +12,8 @@
 
 #include "internal/dstruct_sha1.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_dstruct {
 
 namespace detail {

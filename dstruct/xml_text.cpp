@@ -1,6 +1,8 @@
 // Escaping of the text in the data structures' XML forms.
 #include "internal/xml_text.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_dstruct::detail {
 namespace {
 

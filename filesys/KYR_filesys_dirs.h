@@ -245,7 +245,7 @@ struct TTreeCopyResult {
 // Deletes the files matching FileMask; read-only files (no owner write permission) stay,
 // and so does any file the system refuses to delete (a directory without write
 // permission, an immutable file). Returns the number of files deleted.
-int32_t DeleteFiles(const String& FileMask);
+[[nodiscard]] int32_t DeleteFiles(const String& FileMask);
 
 // A file MoveToRecycleBin matched but did not move.
 struct TRecycleFailure {
@@ -256,7 +256,7 @@ struct TRecycleFailure {
 // Moves the files matching FileMask to the freedesktop trash of the user
 // ($XDG_DATA_HOME/Trash, or the .Trash-UID directory at the top of another file system),
 // from where the desktop can restore them. Returns the number of files moved.
-int32_t MoveToRecycleBin(const String& FileMask);
+[[nodiscard]] int32_t MoveToRecycleBin(const String& FileMask);
 // As above, and appends to NotMoved each matching file that was not moved, with the
 // reason (a root-owned file in a sticky directory, an immutable file, no trash directory
 // that can be written). A file that vanishes between the listing and the move is neither

@@ -31,7 +31,10 @@
 
 namespace KYR_filesys {
 
-using namespace KYR_runtime;
+using KYR_runtime::String;
+using KYR_runtime::TComponent;
+using KYR_runtime::TNotifyEvent;
+using KYR_runtime::TObject;
 
 // Replies of dialogs and event handlers.
 using TModalResult = int32_t;
@@ -81,7 +84,7 @@ class TFileSaveDialog : public TObject {
   // (Sender is the dialog).
   virtual void SetOnTypeChange(TNotifyEvent Handler) = 0;
   // Shows the dialog modally; true when the user confirmed a name.
-  virtual bool Execute() = 0;
+  [[nodiscard]] virtual bool Execute() = 0;
   // While the dialog is shown: the text of its file-name box, and replacing it.
   [[nodiscard]] virtual String NameBoxText() const = 0;
   virtual void SetNameBoxText(const String& Text) = 0;
@@ -110,7 +113,7 @@ class TUnivSaveDialog : public TComponent {
   // OnOverwrite but it is unassigned, for an invalid overwrite reply, and when called
   // again while its standard dialog is shown; FileName and FilterIndex are then as they
   // were when the error arose. Exceptions of the handlers pass through.
-  bool Execute();
+  [[nodiscard]] bool Execute();
 
   // The value of attribute ParName of Parameters; empty when it is not specified.
   [[nodiscard]] String ExtractParamAsString(const String& ParName) const;

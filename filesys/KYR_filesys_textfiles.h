@@ -65,8 +65,8 @@ void AppendToTextFile(const String& FileName, const KYR_runtime::TStringList* Li
 // The position of SearchStr in the first line that holds it, with that line (as read) in
 // MatchingLine; 0 and an empty MatchingLine when no line does. IgnoreCase folds every
 // letter (locale rules).
-int32_t FindFirstMatchInTextFile(const String& FileName, const String& SearchStr, bool IgnoreCase,
-                                 String& MatchingLine);
+[[nodiscard]] int32_t FindFirstMatchInTextFile(const String& FileName, const String& SearchStr,
+                                               bool IgnoreCase, String& MatchingLine);
 // The next word of an open text file: a run of characters above code 32. The separator
 // after it is consumed; "" at the end of the file.
 [[nodiscard]] String ReadNextWordInTextFile(KYR_runtime::TextFile& F);
@@ -85,13 +85,15 @@ inline constexpr int32_t ascLineFeedInComment = -4;
 // (empty, 0, false) and then hold what was read before an error. The integers are read
 // as the runtime reads integers from text files (blanks, tabs and line breaks before
 // them skipped, the rest of their line ignored); a missing file raises EInOutError.
-int32_t ReadHeaderOfASC(const String& FileName, String& Comment, int32_t& FirstInt,
-                        int32_t& SecondInt, bool& Flag1, bool& Flag2, bool& Flag3, bool& Flag4);
+[[nodiscard]] int32_t ReadHeaderOfASC(const String& FileName, String& Comment, int32_t& FirstInt,
+                                      int32_t& SecondInt, bool& Flag1, bool& Flag2, bool& Flag3,
+                                      bool& Flag4);
 // The same header read from the stream's position, which is left after line 4. Lines end
 // at a line feed (control characters other than tab are dropped); an integer line is
 // read as an optional sign and digits after blanks (blank lines skipped), and a line
 // without a number gives 0, so -1 and -2 do not occur.
-int32_t ReadHeaderOfASC(KYR_runtime::TStream& Stream, String& Comment, int32_t& FirstInt,
-                        int32_t& SecondInt, bool& Flag1, bool& Flag2, bool& Flag3, bool& Flag4);
+[[nodiscard]] int32_t ReadHeaderOfASC(KYR_runtime::TStream& Stream, String& Comment,
+                                      int32_t& FirstInt, int32_t& SecondInt, bool& Flag1,
+                                      bool& Flag2, bool& Flag3, bool& Flag4);
 
 }  // namespace KYR_filesys

@@ -633,7 +633,8 @@ TTreeCopyResult CopyTree(const String& SourceDir, const String& DestDir, bool Co
     return Result;
   }
   const sys::TOwnedFd HeldIn(In);
-  ForceDirectories(Dest);
+  // A destination that cannot be made shows as one that cannot be opened, just below.
+  (void)ForceDirectories(Dest);
   const int Out = sys::OpenDirectory(sys::NativeName(Dest));
   if (Out < 0) {
     Result.Refusal = trCannotCreateDest;

@@ -7,6 +7,8 @@
 #include "KYR_streams_textnum.h"
 #include "KYR_stringl_words.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_filesys {
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "internal/mime_assoc.h"
 #include "runtime/sys/sys.h"
+#include "runtime/sys/sys_gio.h"
 
 namespace KYR_filesys {
 
@@ -79,9 +79,9 @@ String GetWindowsDir() {
 
 String GetProgAssoc(const String& Ext) {
   if (Ext.find_first_of(String(u"/\0", 2)) != String::npos) return {};
-  const std::string Type = detail::ContentTypeOfExtension(StringToNative(Ext));
+  const std::string Type = sys::ContentTypeOfName("x." + StringToNative(Ext));
   if (Type.empty()) return {};
-  const std::string Command = detail::DefaultCommandLine(Type);
+  const std::string Command = sys::DefaultCommandLine(Type);
   return NativeToString(Command.empty() ? Type : Command);
 }
 

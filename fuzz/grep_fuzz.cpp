@@ -103,7 +103,9 @@ void CheckSearch(TGrep& G, const String& Text, std::string_view Bytes, bool Narr
   CheckAll(G, Text, Bytes, Narrow);
   if (!Narrow) return;
   G.SetSearchStartPos(static_cast<int32_t>(Start));
-  G.MatchString(Text, Pos);
+  // Searched again from Start for the match positions the references are compared with;
+  // whether it matched is Found, from the same start.
+  (void)G.MatchString(Text, Pos);
   grep_test::ReferenceMatcher Plain(G, Text);
   Plain.SetBudget(200000);
   int32_t PlainStart = 0;

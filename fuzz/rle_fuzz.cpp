@@ -26,7 +26,8 @@ Bytes Encode(std::span<const uint8_t> Input, int32_t BufLeng, size_t Piece) {
   Bytes Out, Block(static_cast<size_t>(BufLeng));
   for (size_t At = 0; At < Input.size(); At += Piece) {
     const size_t N = std::min(Piece, Input.size() - At);
-    E.Encode(Input.subspan(At, N), static_cast<int32_t>(N));
+    const bool Ready = E.Encode(Input.subspan(At, N), static_cast<int32_t>(N));
+    Check(Ready == (E.PendingBytes() >= BufLeng));
     while (E.PendingBytes() >= BufLeng) {
       E.GetResult(Block);
       Out.insert(Out.end(), Block.begin(), Block.end());

@@ -14,7 +14,8 @@
 
 namespace KYR_htmlsupport {
 
-using namespace KYR_runtime;
+using KYR_runtime::Char;
+using KYR_runtime::String;
 
 // The HTML form of one character: "&amp;", "&lt;", "&gt;", "&quot;" and "&#39;" for the
 // markup characters & < > " '; the named entity of the Latin-1 table for the codes 160 to

@@ -9,7 +9,8 @@
 
 namespace KYR_htmlsupport {
 
-using namespace KYR_runtime;
+using KYR_runtime::Char;
+using KYR_runtime::String;
 
 // The start of an HTML 4.01 Transitional page, one item a line: the document type, <html>,
 // <head>, a content-type line declaring windows-1252 (the code page the library writes

@@ -23,7 +23,11 @@
 
 namespace KYR_htmlsupport {
 
-using namespace KYR_runtime;
+using KYR_runtime::String;
+using KYR_runtime::TComponent;
+using KYR_runtime::TObject;
+using KYR_runtime::TStream;
+using KYR_runtime::TStringStream;
 
 // Supplies the replacement of a tag: Replacement arrives holding the tag's text as it
 // stands in the template and is inserted as the handler leaves it.
@@ -82,7 +86,7 @@ class THtmlProducer : public TComponent {
   // ConvertedHTML as a string stream of its Windows-1252 bytes (a character outside the
   // code page becomes "?"), positioned at 0. The producer owns the stream: it is valid
   // until the next call or the producer's destruction, and the caller does not free it.
-  TStringStream& ConvertedHTMLAsStream();
+  [[nodiscard]] TStringStream& ConvertedHTMLAsStream();
 
   // Creates or replaces the file with ConvertedHTML as Windows-1252 text (a character
   // outside the code page becomes "?"), without adding a line break. The file is

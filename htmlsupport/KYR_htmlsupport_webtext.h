@@ -10,7 +10,7 @@
 
 namespace KYR_htmlsupport {
 
-using namespace KYR_runtime;
+using KYR_runtime::String;
 
 // The number of words of Text outside tags. A "<" starts a tag and a ">" ends it; the
 // separators are those of KYR_stringl::WordSeps at the time of the call (characters above

@@ -7,6 +7,8 @@
 #include "KYR_kyrbase_tables.h"
 #include "KYR_stringl_utils.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_htmlsupport {
 
 namespace {

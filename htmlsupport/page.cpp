@@ -6,6 +6,8 @@
 #include "KYR_htmlsupport_entities.h"
 #include "KYR_stringl_utils.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_htmlsupport {
 
 namespace {

@@ -5,6 +5,9 @@
 
 #include "KYR_streams_primitives.h"
 #include "KYR_stringl_utils.h"
+#include "runtime/internal/assert.h"
+
+using namespace KYR_runtime;
 
 namespace KYR_htmlsupport {
 
@@ -16,6 +19,7 @@ size_t ConvertTag(THtmlProducer& Sender, const TOnHTMLTagEvent& Handler, const S
                   size_t Start, String& Out) {
   size_t Close = Tpl.find(u'>', Start);
   if (Close == String::npos) Close = Tpl.size() - 1;
+  KYR_ASSERT(Start < Close && Close < Tpl.size(), "a tag's closing character follows its \"<#\"");
   String Replacement = Tpl.substr(Start, Close - Start + 1);
   if (Handler) {
     // The name runs from after "<#" to the first blank or the closing character; when

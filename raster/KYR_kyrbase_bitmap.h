@@ -11,6 +11,9 @@
 
 namespace KYR_kyrbase {
 
+using KYR_runtime::String;
+using KYR_runtime::TPersistent;
+
 namespace detail {
 class TRasterCanvas;
 }

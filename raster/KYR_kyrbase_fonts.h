@@ -8,6 +8,8 @@
 
 namespace KYR_kyrbase {
 
+using KYR_runtime::String;
+
 // The family names of the installed fonts, sorted, each once.
 [[nodiscard]] std::vector<String> ScreenFonts();
 // The position of Name in ScreenFonts(), compared without regard to ASCII case; -1 when

@@ -10,6 +10,9 @@
 
 namespace KYR_kyrbase {
 
+using KYR_runtime::String;
+using KYR_runtime::TObject;
+
 // A page printer. Between BeginDoc and EndDoc its canvas draws on the current page, an A4
 // sheet (210 x 297 mm) at PixelsPerInch, white at the start; the canvas font's
 // PixelsPerInch is the printer's. NewPage starts the next page. EndDoc writes the pages

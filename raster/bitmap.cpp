@@ -7,6 +7,9 @@
 #include <cstring>
 
 #include "internal/rasterizer.h"
+#include "runtime/internal/assert.h"
+
+using namespace KYR_runtime;
 
 namespace KYR_kyrbase {
 
@@ -51,6 +54,8 @@ TCanvas& TBitmap::Canvas() {
 
 const TColor* TBitmap::ScanLine(int32_t Y) const {
   if (Y < 0 || Y >= FHeight) throw EKYRError(u"Scan line " + IntToStr(Y) + u" out of range");
+  KYR_ASSERT(FPixels.size() == static_cast<size_t>(FWidth) * FHeight,
+             "the raster holds Width x Height pixels");
   return FPixels.data() + static_cast<size_t>(Y) * FWidth;
 }
 

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+using namespace KYR_runtime;
+
 namespace KYR_kyrbase::detail {
 
 namespace {

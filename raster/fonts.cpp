@@ -3,6 +3,8 @@
 
 #include "internal/fontengine.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_kyrbase {
 
 std::vector<String> ScreenFonts() {

@@ -5,6 +5,8 @@
 
 #include "internal/rasterizer.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_kyrbase {
 
 namespace {

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "internal/fontengine.h"
+#include "runtime/internal/assert.h"
 
 namespace KYR_kyrbase::detail {
 
@@ -68,6 +69,8 @@ void TRasterCanvas::Span(int32_t Y, int32_t XA, int32_t XB, TColor Color) {
   XA = std::max(XA, 0);
   XB = std::min(XB, FOwner.FWidth - 1);
   if (XA > XB) return;
+  KYR_ASSERT(FOwner.FPixels.size() == static_cast<size_t>(FOwner.FWidth) * FOwner.FHeight,
+             "the raster holds Width x Height pixels");
   TColor* Row = FOwner.FPixels.data() + static_cast<size_t>(Y) * FOwner.FWidth;
   std::fill(Row + XA, Row + XB + 1, Color & 0xFFFFFF);
 }

@@ -31,8 +31,8 @@ class TStringList : public TPersistent {
   void SetText(const String& S);
   void Assign(TPersistent* Source) override;
 
-  std::vector<String>::const_iterator begin() const { return FItems.begin(); }
-  std::vector<String>::const_iterator end() const { return FItems.end(); }
+  [[nodiscard]] std::vector<String>::const_iterator begin() const { return FItems.begin(); }
+  [[nodiscard]] std::vector<String>::const_iterator end() const { return FItems.end(); }
 
  private:
   std::vector<String> FItems;

@@ -34,22 +34,22 @@ inline constexpr THandle INVALID_HANDLE_VALUE = -1;
 
 // Opens with an fmOpen... mode (see KYR_runtime_streams.h); INVALID_HANDLE_VALUE on failure,
 // also for a directory.
-THandle FileOpen(const String& FileName, uint32_t Mode);
+[[nodiscard]] THandle FileOpen(const String& FileName, uint32_t Mode);
 // Creates or truncates for reading and writing; INVALID_HANDLE_VALUE on failure.
-THandle FileCreate(const String& FileName);
+[[nodiscard]] THandle FileCreate(const String& FileName);
 // Byte counts; -1 on failure. FileRead makes one read (fewer bytes only at the end of
 // a file, or from a pipe); FileWrite writes all bytes unless the system fails.
-int32_t FileRead(THandle Handle, void* Buffer, int32_t Count);
-int32_t FileWrite(THandle Handle, const void* Buffer, int32_t Count);
+[[nodiscard]] int32_t FileRead(THandle Handle, void* Buffer, int32_t Count);
+[[nodiscard]] int32_t FileWrite(THandle Handle, const void* Buffer, int32_t Count);
 // Origin 0 start, 1 current, 2 end; returns the new position or -1.
-int64_t FileSeek(THandle Handle, int64_t Offset, int32_t Origin);
+[[nodiscard]] int64_t FileSeek(THandle Handle, int64_t Offset, int32_t Origin);
 void FileClose(THandle Handle);
 // Modification time as a packed DOS date-time (local time); -1 on failure.
 [[nodiscard]] int32_t FileGetDate(THandle Handle);
 // Sets the modification time from a packed DOS date-time; 0 or an error code (87 for a
 // value that is no valid date and time).
-int32_t FileSetDate(THandle Handle, int32_t Age);
-int32_t FileSetDate(const String& FileName, int32_t Age);
+[[nodiscard]] int32_t FileSetDate(THandle Handle, int32_t Age);
+[[nodiscard]] int32_t FileSetDate(const String& FileName, int32_t Age);
 // Packed DOS date-time of a named file; -1 when it does not exist or is a directory.
 [[nodiscard]] int32_t FileAge(const String& FileName);
 
@@ -105,7 +105,7 @@ inline constexpr int32_t faAnyFile = 0x1FF;
 // Attributes of a file or directory; -1 when it does not exist.
 [[nodiscard]] int32_t FileGetAttr(const String& FileName);
 // Sets the read-only bit (the only one Linux can change); 0 or an error code.
-int32_t FileSetAttr(const String& FileName, int32_t Attr);
+[[nodiscard]] int32_t FileSetAttr(const String& FileName, int32_t Attr);
 
 // --- File names --------------------------------------------------------------
 
@@ -133,19 +133,19 @@ int32_t FileSetAttr(const String& FileName, int32_t Attr);
 [[nodiscard]] bool DirectoryExists(const String& Directory, bool FollowLink = true);
 // Deletes a file or a symbolic link (never what it points to). A read-only file is
 // protected and not deleted, as on systems with a read-only attribute.
-bool DeleteFile(const String& FileName);
+[[nodiscard]] bool DeleteFile(const String& FileName);
 // Renames; false when NewName exists already (it is never replaced).
-bool RenameFile(const String& OldName, const String& NewName);
+[[nodiscard]] bool RenameFile(const String& OldName, const String& NewName);
 // Creates one directory; false when it exists or cannot be made.
-bool CreateDir(const String& Dir);
+[[nodiscard]] bool CreateDir(const String& Dir);
 // Removes an empty directory; false when that fails.
-bool RemoveDir(const String& Dir);
+[[nodiscard]] bool RemoveDir(const String& Dir);
 // Creates a new empty file Dir/Prefix + a unique suffix (Dir empty: the current
 // directory), readable and writable by the owner only, and returns its name; empty when
 // it cannot be created. The caller deletes it.
-String CreateTempFile(const String& Dir, const String& Prefix);
+[[nodiscard]] String CreateTempFile(const String& Dir, const String& Prefix);
 // Creates the directory and every missing parent; false when that fails.
-bool ForceDirectories(const String& Dir);
+[[nodiscard]] bool ForceDirectories(const String& Dir);
 // Removes an empty directory; failures go through I/O checking.
 void RmDir(const String& Dir);
 // The current directory; empty when it cannot be found (it was removed).
@@ -178,10 +178,10 @@ inline constexpr int32_t ERROR_NO_MORE_FILES = 18;
 // it tells none, plus faHidden by name), Size 0 and Time 0 (no valid date-time). Returns
 // 0 and fills F, or an error code: 18 when nothing matches, 3 when the directory does
 // not exist, 5 when it cannot be read, 100 when the listing fails on the way.
-int32_t FindFirst(const String& Path, int32_t Attr, TSearchRec& F);
+[[nodiscard]] int32_t FindFirst(const String& Path, int32_t Attr, TSearchRec& F);
 // The next entry: 0, 18 when there is none (also after FindClose), or an error code as
 // FindFirst's when the listing fails.
-int32_t FindNext(TSearchRec& F);
+[[nodiscard]] int32_t FindNext(TSearchRec& F);
 // Ends the search; harmless on a search that failed or was closed already.
 void FindClose(TSearchRec& F);
 // True when Name matches the mask ("*" any run, "?" one character), ignoring case;

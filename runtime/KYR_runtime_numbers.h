@@ -18,9 +18,9 @@ using Extended = long double;
 [[nodiscard]] String IntToHex(int64_t Value, int32_t Digits);
 [[nodiscard]] String IntToHex(uint32_t Value, int32_t Digits);
 // Decimal (or "$"-prefixed hexadecimal) integer text; raises EConvertError when invalid.
-int32_t StrToInt(const String& S);
+[[nodiscard]] int32_t StrToInt(const String& S);
 [[nodiscard]] int32_t StrToIntDef(const String& S, int32_t Default);
-bool TryStrToInt(const String& S, int32_t& Value);
+[[nodiscard]] bool TryStrToInt(const String& S, int32_t& Value);
 
 // The formatted float output Str(X:Width:Decimals), right-aligned in at least Width
 // characters and never cut. Decimals >= 0: fixed notation rounded to Decimals places.
@@ -56,9 +56,9 @@ void Val(const String& S, int64_t& Value, int32_t& Code);
 // Library functions that draw from it (InitScramble, RandomColor, ...) count as users.
 extern uint32_t RandSeed;
 // Steps the generator and returns an integer in 0..Range-1 (0 when Range <= 0).
-int32_t Random(int32_t Range);
+[[nodiscard]] int32_t Random(int32_t Range);
 // Steps the generator and returns a double in [0, 1).
-double Random();
+[[nodiscard]] double Random();
 // Seeds the generator from the clock.
 void Randomize();
 

@@ -37,7 +37,7 @@ class Exception : public std::exception {
  public:
   explicit Exception(String Msg);
   [[nodiscard]] const String& Message() const noexcept { return FMessage; }
-  const char* what() const noexcept override { return FUtf8.c_str(); }
+  [[nodiscard]] const char* what() const noexcept override { return FUtf8.c_str(); }
 
  private:
   String FMessage;

@@ -16,9 +16,9 @@ using enum TSeekOrigin;
 class TStream : public TObject {
  public:
   // Reads up to Count bytes; returns the count delivered, 0 at the end.
-  virtual int32_t Read(void* Buffer, int32_t Count) = 0;
+  [[nodiscard]] virtual int32_t Read(void* Buffer, int32_t Count) = 0;
   // Writes up to Count bytes; returns the count written.
-  virtual int32_t Write(const void* Buffer, int32_t Count) = 0;
+  [[nodiscard]] virtual int32_t Write(const void* Buffer, int32_t Count) = 0;
   // Moves the position and returns the new one.
   virtual int64_t Seek(int64_t Offset, TSeekOrigin Origin) = 0;
   [[nodiscard]] virtual int64_t Size();
@@ -43,8 +43,8 @@ class TStream : public TObject {
 // leaves the stream as it was.
 class TMemoryStream : public TStream {
  public:
-  int32_t Read(void* Buffer, int32_t Count) override;
-  int32_t Write(const void* Buffer, int32_t Count) override;
+  [[nodiscard]] int32_t Read(void* Buffer, int32_t Count) override;
+  [[nodiscard]] int32_t Write(const void* Buffer, int32_t Count) override;
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
   [[nodiscard]] int64_t Size() override { return static_cast<int64_t>(FData.size()); }
   void SetSize(int64_t NewSize) override;
@@ -119,8 +119,8 @@ class TFileStream : public TStream {
   TFileStream(const String& FileName, uint16_t Mode);
   ~TFileStream() override;
 
-  int32_t Read(void* Buffer, int32_t Count) override;
-  int32_t Write(const void* Buffer, int32_t Count) override;
+  [[nodiscard]] int32_t Read(void* Buffer, int32_t Count) override;
+  [[nodiscard]] int32_t Write(const void* Buffer, int32_t Count) override;
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
   [[nodiscard]] int64_t Size() override;
   void SetSize(int64_t NewSize) override;
@@ -133,14 +133,14 @@ class TFileStream : public TStream {
   // with. Everything one call delivered can be sought back over within the buffer, also
   // on a file that cannot seek (a pipe, a FIFO, a terminal): the stream readers of
   // KYR_streams read ahead this way. Returns 0 at the end; raises as Read does.
-  int32_t ReadBuffered(void* Buffer, int32_t Count);
+  [[nodiscard]] int32_t ReadBuffered(void* Buffer, int32_t Count);
 
  protected:
   // A stream on a descriptor a derived class has opened for writing (and for reading
   // when CanRead); the stream owns it from now on.
   TFileStream(const String& FileName, int32_t Handle, bool CanRead);
   // Drops the pending writes and gives up the descriptor; the caller closes it.
-  int32_t ReleaseHandle();
+  [[nodiscard]] int32_t ReleaseHandle();
   // The errno of the first write that failed since the stream was opened (0 when none).
   [[nodiscard]] int WriteFailure() const { return FWriteFailure; }
 

@@ -41,7 +41,7 @@ inline constexpr int32_t ioInvalidNumericFormat = 106;
 [[nodiscard]] bool IOChecking();
 void SetIOChecking(bool On);
 // Returns the pending error code of this thread (0 when none) and clears it.
-int32_t IOResult();
+[[nodiscard]] int32_t IOResult();
 
 // Turns I/O checking off for its lifetime and restores the previous setting.
 class IOCheckingOff {
@@ -100,7 +100,7 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
   struct State;
-  State& Impl() { return *FState; }
+  [[nodiscard]] State& Impl() { return *FState; }
 
  private:
   std::unique_ptr<State> FState;
@@ -173,7 +173,7 @@ class UntypedFile {
   UntypedFile(const UntypedFile&) = delete;
   UntypedFile& operator=(const UntypedFile&) = delete;
   struct State;
-  State& Impl() { return *FState; }
+  [[nodiscard]] State& Impl() { return *FState; }
 
  private:
   std::unique_ptr<State> FState;

@@ -6,8 +6,8 @@
 
 namespace KYR_runtime::detail {
 
-void AssertFailed(const char* Condition, const char* File, int Line) noexcept {
-  std::fprintf(stderr, "%s:%d: invariant broken: %s\n", File, Line, Condition);
+void AssertFailed(const char* Condition, const char* Message, const char* File, int Line) noexcept {
+  std::fprintf(stderr, "%s:%d: invariant broken: %s (%s)\n", File, Line, Message, Condition);
   std::abort();
 }
 

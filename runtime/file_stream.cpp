@@ -9,6 +9,7 @@
 
 #include "KYR_runtime_numbers.h"
 #include "KYR_runtime_textfile.h"
+#include "internal/assert.h"
 #include "internal/io.h"
 #include "sys/sys.h"
 
@@ -168,6 +169,8 @@ int32_t TFileStream::ReadBuffered(void* Buffer, int32_t Count) {
     FBufLen = static_cast<int32_t>(N);
   }
   const int32_t Take = std::min(Count, FBufLen - FBufPos);
+  KYR_ASSERT(FBufPos >= 0 && Take >= 0 && FBufLen <= static_cast<int32_t>(FBuffer.size()),
+             "the bytes read ahead lie inside the buffer");
   std::memcpy(Buffer, FBuffer.data() + FBufPos, static_cast<size_t>(Take));
   FBufPos += Take;
   return Take;
@@ -186,6 +189,8 @@ int32_t TFileStream::Write(const void* Buffer, int32_t Count) {
       return Count;
     }
   }
+  KYR_ASSERT(int64_t{FDirty} + Count <= static_cast<int64_t>(FBuffer.size()),
+             "a buffered write fits the buffer");
   std::memcpy(FBuffer.data() + FDirty, Buffer, static_cast<size_t>(Count));
   FDirty += Count;
   return Count;

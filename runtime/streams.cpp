@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "KYR_runtime_numbers.h"
+#include "internal/assert.h"
 
 namespace KYR_runtime {
 
@@ -103,6 +104,8 @@ int32_t TMemoryStream::Write(const void* Buffer, int32_t Count) {
   if (FPosition > std::numeric_limits<int64_t>::max() - Count) return 0;  // no such position
   int64_t End = FPosition + Count;
   if (End > static_cast<int64_t>(FData.size())) Resize(End);
+  KYR_ASSERT(FPosition >= 0 && End <= static_cast<int64_t>(FData.size()),
+             "the bytes written lie inside the data");
   std::memcpy(FData.data() + FPosition, Buffer, static_cast<size_t>(Count));
   FPosition = End;
   return Count;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KYR_runtime_numbers.h"
+#include "internal/assert.h"
 #include "internal/io.h"
 #include "sys/sys.h"
 
@@ -209,6 +210,8 @@ void SkipLineBreak(TextFile::State& S) {
 // characters to Keep unless it is null.
 void PassLine(TextFile::State& S, String* Keep) {
   while (S.Fill()) {
+    KYR_ASSERT(S.BufPos <= S.BufEnd && S.BufEnd <= S.Buffer.size(),
+               "the unread characters lie inside the buffer");
     const char* Begin = S.Buffer.data() + S.BufPos;
     const char* End = S.Buffer.data() + S.BufEnd;
     const char* P = Begin;

@@ -9,7 +9,10 @@
 
 namespace KYR_streams {
 
-using namespace KYR_runtime;
+using KYR_runtime::String;
+using KYR_runtime::TMemoryStream;
+using KYR_runtime::TStream;
+using KYR_runtime::TStringList;
 
 // Looks from the current position for the next tag named TagName (ASCII case ignored;
 // tags of other names are stepped over, not their content, so nested elements are found).
@@ -17,8 +20,8 @@ using namespace KYR_runtime;
 // reader reads them, the stream is left after the element (after its closing tag), and
 // the result is true. Otherwise Attributes and Content keep what they held, so they may
 // carry defaults, the stream is at its end and the result is false.
-bool ScanStreamForXMLTag(TStream& Stream, const String& TagName, String& Attributes,
-                         String& Content);
+[[nodiscard]] bool ScanStreamForXMLTag(TStream& Stream, const String& TagName, String& Attributes,
+                                       String& Content);
 
 // Reads from the current position up to the next tag whose name is in TagList (names
 // compared after ASCII folding; end tags are listed with their "/") and returns the text

@@ -19,7 +19,9 @@
 
 namespace KYR_streams {
 
-using namespace KYR_runtime;
+using KYR_runtime::Extended;
+using KYR_runtime::String;
+using KYR_runtime::TStream;
 
 // --- Text ------------------------------------------------------------------------------
 
@@ -61,13 +63,13 @@ String StreamAsString(TStream& Stream);
 // The number of line feeds (10) from the current position to the end; the stream is
 // left at its end. A last line without a line feed is not counted. Counts beyond
 // 2147483647 stay at 2147483647.
-int32_t CountLinesInStream(TStream& Stream);
+[[nodiscard]] int32_t CountLinesInStream(TStream& Stream);
 // The number of bytes equal to Value in Buffer, counted sixteen at a time where the
 // processor allows: CountLinesInStream's counter, for text already in memory.
 [[nodiscard]] size_t CountByteInBuffer(std::string_view Buffer, uint8_t Value);
 // Reads up to and including the first byte equal to Value: true, with the stream right
 // after it; false, with the stream at its end, when there is none.
-bool FindInStream(TStream& Stream, uint8_t Value);
+[[nodiscard]] bool FindInStream(TStream& Stream, uint8_t Value);
 // Reads up to and including the first occurrence of SearchText, ASCII letters compared
 // without regard to case, and returns the text read (which ends with the match as it
 // stands in the stream); Status 0 and the stream right after the match. When SearchText

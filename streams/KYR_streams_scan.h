@@ -8,7 +8,7 @@
 
 namespace KYR_streams {
 
-using namespace KYR_runtime;
+using KYR_runtime::TStream;
 
 // Skips blanks, LFs and CRs (not tabs), then reads an optional "+" or "-" and a run of
 // decimal digits; the byte after the digits is consumed. The value wraps modulo 2^32.

@@ -25,7 +25,9 @@
 
 namespace KYR_streams {
 
-using namespace KYR_runtime;
+using KYR_runtime::String;
+using KYR_runtime::TextFile;
+using KYR_runtime::TStream;
 
 // Reads the next element from the stream and returns its index in TagList: the name is
 // compared exactly with entries 0 to n-2 (write them in lower case, end tags with their
@@ -33,11 +35,11 @@ using namespace KYR_runtime;
 // "dummy". Attributes and Content receive the element's attribute text and content.
 // At the end of the input the name is empty, both texts are empty and the result is the
 // index of an empty entry, or n-1. An empty TagList gives -1.
-int32_t ReadNextTagInStream(TStream& Stream, const std::vector<String>& TagList, String& Attributes,
-                            String& Content);
+[[nodiscard]] int32_t ReadNextTagInStream(TStream& Stream, const std::vector<String>& TagList,
+                                          String& Attributes, String& Content);
 // As ReadNextTagInStream, reading characters from an open text file.
-int32_t ReadNextTagInTextFile(TextFile& F, const std::vector<String>& TagList, String& Attributes,
-                              String& Content);
+[[nodiscard]] int32_t ReadNextTagInTextFile(TextFile& F, const std::vector<String>& TagList,
+                                            String& Attributes, String& Content);
 
 // One element as the tag reader sees it.
 struct TTagElement {
@@ -67,6 +69,7 @@ inline constexpr int32_t xaNothingLeft = 4;    // Position is beyond the end
 // Scans one attribute of AttribText from Position (1-based), which it moves past the
 // characters examined, and returns the scan code. Name (without blanks at both ends)
 // and Value hold what was read; the text ending inside an attribute still gives xaRead.
-int32_t ScanNextXMLAttrib(const String& AttribText, int32_t& Position, String& Name, String& Value);
+[[nodiscard]] int32_t ScanNextXMLAttrib(const String& AttribText, int32_t& Position, String& Name,
+                                        String& Value);
 
 }  // namespace KYR_streams

@@ -7,7 +7,7 @@
 
 namespace KYR_streams {
 
-using namespace KYR_runtime;
+using KYR_runtime::String;
 
 // Reads a number from the start of S: blanks, an optional sign, digits with an optional
 // fraction behind a decimal separator and, with ExpAllowed, an exponent "E" or "e" with

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <typeinfo>
 
+using namespace KYR_runtime;
+
 namespace KYR_streams::detail {
 
 namespace {
@@ -96,7 +98,7 @@ int64_t TByteSource::RemainingHint() {
 }
 
 void TByteSource::FinishAt(int64_t Offset) {
-  KYR_ASSERT(Offset >= 0 && Offset <= Consumed());
+  KYR_ASSERT(Offset >= 0 && Offset <= Consumed(), "the end lies within what was consumed");
   FFinished = true;
   if (FKind == TKind::Memory) {
     // Nothing consumed leaves even a position beyond the end untouched.

@@ -9,6 +9,8 @@
 #include "internal/bytes.h"
 #include "internal/tagsyntax.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_streams {
 
 using detail::TByteSource;

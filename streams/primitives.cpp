@@ -14,6 +14,8 @@
 #include "internal/bytesource.h"
 #include "internal/guard.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_streams {
 
 using detail::TByteSource;

@@ -11,6 +11,8 @@
 #include "KYR_univconst.h"
 #include "internal/bytesource.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_streams {
 
 using detail::TByteSource;

@@ -4,6 +4,8 @@
 #include "KYR_stringl_utils.h"
 #include "internal/tagsyntax.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_streams {
 
 namespace detail {

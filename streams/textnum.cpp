@@ -8,6 +8,8 @@
 
 #include "KYR_univconst.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_streams {
 
 namespace {

@@ -15,7 +15,8 @@
 
 namespace KYR_stringl {
 
-using namespace KYR_runtime;
+using KYR_runtime::Extended;
+using KYR_runtime::String;
 
 // Formats X in |W| characters with D decimals. D = -2 gives the short scientific form
 // (two exponent digits, a row of "*" when the exponent needs three), other negative D

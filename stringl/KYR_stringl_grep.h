@@ -21,7 +21,9 @@
 
 namespace KYR_stringl {
 
-using namespace KYR_runtime;
+using KYR_runtime::Char;
+using KYR_runtime::String;
+using KYR_runtime::TComponent;
 
 namespace detail {
 class TGrepMatcher;  // the search engine, private to the library
@@ -122,12 +124,12 @@ class TGrep : public KYR_runtime::TComponent {
   // negated sets only. The time grows linearly with the length of Instring. Hard searches
   // take up to one bit of working memory per token and character; std::bad_alloc is
   // raised when that is not available.
-  bool MatchString(const String& Instring, int32_t& MatchPos);
+  [[nodiscard]] bool MatchString(const String& Instring, int32_t& MatchPos);
 
   // MatchString for a text of one-byte characters, byte b standing for the character
   // with code b (ISO 8859-1, and so also ASCII): the same result as MatchString on the
   // text widened to a String, without widening it.
-  bool MatchLatin1(std::string_view Instring, int32_t& MatchPos);
+  [[nodiscard]] bool MatchLatin1(std::string_view Instring, int32_t& MatchPos);
 
   // Every match in Instring, as successive MatchString calls find them: the first search
   // begins at SearchStartPos, each next one after the last character of the match before
@@ -168,7 +170,7 @@ class TGrep : public KYR_runtime::TComponent {
 
   // Compiles Pattern into the token array (RegExp keeps its value) and returns the error
   // code, which LastError then reports. Never raises.
-  int32_t CompileRegExp(const String& Pattern);
+  [[nodiscard]] int32_t CompileRegExp(const String& Pattern);
 
   // The message of an error code: "no errors" for 0, the texts of codes 1 to 12, and an
   // empty text for any other code.
@@ -176,7 +178,7 @@ class TGrep : public KYR_runtime::TComponent {
 
  private:
   template <class CharT>
-  bool MatchText(const CharT* Text, int64_t Length, int32_t& MatchPos);
+  [[nodiscard]] bool MatchText(const CharT* Text, int64_t Length, int32_t& MatchPos);
   template <class CharT>
   size_t MatchAllText(const CharT* Text, int64_t Length, std::vector<TGrepMatch>& Matches);
 

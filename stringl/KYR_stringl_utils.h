@@ -11,7 +11,8 @@
 
 namespace KYR_stringl {
 
-using namespace KYR_runtime;
+using KYR_runtime::Char;
+using KYR_runtime::String;
 
 // --- Stripping and ensuring --------------------------------------------------------
 

@@ -11,7 +11,8 @@
 
 namespace KYR_stringl {
 
-using namespace KYR_runtime;
+using KYR_runtime::Char;
+using KYR_runtime::String;
 
 // --- Word separators -------------------------------------------------------------------
 
@@ -27,7 +28,7 @@ class TCharSet {
   }
   constexpr void Include(uint8_t C) { FBits[C >> 6] |= uint64_t{1} << (C & 63); }
   constexpr void Exclude(uint8_t C) { FBits[C >> 6] &= ~(uint64_t{1} << (C & 63)); }
-  constexpr bool operator==(const TCharSet&) const = default;
+  [[nodiscard]] constexpr bool operator==(const TCharSet&) const = default;
 
  private:
   std::array<uint64_t, 4> FBits{};
@@ -120,7 +121,7 @@ using enum TQuotedStrState;
 // character. A NUL character marks the end of the input and ends the name in any state.
 // Returns true when Ch was consumed, false when the name had already ended before Ch (the
 // caller still owns Ch); State is then vsEnd.
-bool ParseQuotedName(Char Ch, Char Quote, String& Name, TQuotedStrState& State);
+[[nodiscard]] bool ParseQuotedName(Char Ch, Char Quote, String& Name, TQuotedStrState& State);
 
 // Parameter Index (from 0) of S, parameters separated by Sep; Default when there is no
 // such parameter (negative Index, an empty S, or fewer parameters). Blanks around a
@@ -150,7 +151,7 @@ bool ParseQuotedName(Char Ch, Char Quote, String& Name, TQuotedStrState& State);
 // CR LF, LF or a lone CR. A line break belongs to the line it ends; Pos = Length(S) + 1
 // gives the position after the last character. Returns false, with Line and Col 0, when
 // Pos is outside 1..Length(S) + 1.
-bool TextLineCoords(const String& S, int32_t Pos, int32_t& Line, int32_t& Col);
+[[nodiscard]] bool TextLineCoords(const String& S, int32_t Pos, int32_t& Line, int32_t& Col);
 
 // Finds the next tag of S at or after Pos, skipping comments and declarations ("<!...>"),
 // in the syntax of the library's tag reader: the name is the text before the first blank,
@@ -161,14 +162,15 @@ bool TextLineCoords(const String& S, int32_t Pos, int32_t& Line, int32_t& Col);
 // Attribs, and EmptyElement for a tag that ends with "/>". Without a further complete tag
 // returns -1, with TagStart 0, Pos = Length(S) + 1, Attribs empty; also -1 for an empty
 // TagList (Pos then stays).
-int32_t DetectNextTagInString(const String& S, int32_t& Pos, int32_t& TagStart,
-                              const std::vector<String>& TagList, String& Attribs,
-                              bool& EmptyElement);
+[[nodiscard]] int32_t DetectNextTagInString(const String& S, int32_t& Pos, int32_t& TagStart,
+                                            const std::vector<String>& TagList, String& Attribs,
+                                            bool& EmptyElement);
 // As DetectNextTagInString, and reads the content of a start tag: the text up to the first
 // closing tag "</" + name + ">" (ASCII case ignored), not trimmed; Pos is left after the
 // closing tag, or at the end of S when none follows (the content then runs to the end).
 // End tags and empty elements have no content.
-int32_t ReadNextTagInString(const String& S, int32_t& Pos, const std::vector<String>& TagList,
-                            String& Attribs, String& Content);
+[[nodiscard]] int32_t ReadNextTagInString(const String& S, int32_t& Pos,
+                                          const std::vector<String>& TagList, String& Attribs,
+                                          String& Content);
 
 }  // namespace KYR_stringl

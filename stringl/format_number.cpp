@@ -8,6 +8,8 @@
 #include "KYR_stringl_utils.h"
 #include "KYR_univconst.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_stringl {
 namespace {
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+using namespace KYR_runtime;
+
 namespace KYR_stringl {
 namespace {
 

@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include "internal/hex_reader.h"
+#include "runtime/internal/assert.h"
+
+using namespace KYR_runtime;
 
 namespace KYR_stringl {
 namespace {
@@ -74,7 +77,11 @@ class TCompiler {
     AfterEnd
   };
 
-  TGrepToken& Current() { return FTokens[FCount - 1]; }
+  TGrepToken& Current() {
+    KYR_ASSERT(FCount >= 1 && FCount <= static_cast<int32_t>(FTokens.size()),
+               "a token is being built, inside the token table");
+    return FTokens[FCount - 1];
+  }
   // Records the error at the last character read (1-based in the resolved pattern).
   void Fail(int32_t Code) {
     FError = Code;
@@ -498,7 +505,8 @@ void TGrep::SetRegExp(const String& Value) {
 
 void TGrep::SetIgnoreCase(bool Value) {
   FIgnoreCase = Value;
-  CompileRegExp(FRegExpStr);
+  // The outcome stays recorded in the error state, as for any compilation.
+  (void)CompileRegExp(FRegExpStr);
 }
 
 TGrepToken TGrep::GetRegExpToken(int32_t regix) const {

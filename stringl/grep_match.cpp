@@ -1,6 +1,7 @@
 // TGrep's search: MatchString and the engine behind it.
 #include "internal/grep_matcher.h"
 #include "internal/grep_scan.h"
+#include "runtime/internal/assert.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,6 +9,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+using namespace KYR_runtime;
 
 namespace KYR_stringl {
 namespace detail {
@@ -540,6 +543,7 @@ template <class CharT>
 bool TSearch<CharT>::TryChain(int32_t K, int64_t P) {
   for (;;) {
     if (!Entry(K, P)) return false;
+    KYR_ASSERT(K >= 0 && K < M.FCount, "the chain's token is one of the pattern's");
     const TStep& S = FSteps[K];
     FTokens[K].ValidFrom = static_cast<int32_t>(P);
     if (K == M.FCount - 1) {

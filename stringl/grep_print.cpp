@@ -1,6 +1,8 @@
 // TGrep::PrintRegExp: the compiled token list as a text file, for inspection.
 #include "KYR_stringl_grep.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_stringl {
 namespace {
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+using namespace KYR_runtime;
+
 namespace KYR_stringl {
 namespace {
 

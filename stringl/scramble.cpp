@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+using namespace KYR_runtime;
+
 namespace KYR_stringl {
 namespace {
 

@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+using namespace KYR_runtime;
+
 namespace KYR_stringl {
 namespace {
 

@@ -1,6 +1,8 @@
 // Stripping, ensuring and padding.
 #include "KYR_stringl_utils.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_stringl {
 
 String StripLTBlanks(const String& S) {

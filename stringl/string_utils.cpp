@@ -7,6 +7,8 @@
 
 #include "internal/hex_reader.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_stringl {
 
 bool IsDigit(Char C) {

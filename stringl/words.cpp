@@ -1,6 +1,8 @@
 // Word separators, words and fields.
 #include "KYR_stringl_words.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_stringl {
 
 constinit TCharSet WordSeps = DefaultWordSeps;

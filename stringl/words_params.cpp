@@ -1,6 +1,8 @@
 // Quoted names, parameters and line coordinates.
 #include "KYR_stringl_words.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_stringl {
 
 bool ParseQuotedName(Char Ch, Char Quote, String& Name, TQuotedStrState& State) {

@@ -3,6 +3,8 @@
 
 #include "KYR_stringl_utils.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_stringl {
 namespace {
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string_view>
 
+using namespace KYR_runtime;
+
 namespace KYR_stringl {
 namespace {
 

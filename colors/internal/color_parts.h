@@ -25,7 +25,7 @@ constexpr int32_t BlueOf(TColor C) {
 // InterpolateColor with the fraction kept in extended precision, so that a fraction
 // computed in extended precision (the colour array's filling) is not rounded to double
 // first.
-TColor InterpolateColorExt(TColor A, TColor B, Extended t);
+TColor InterpolateColorExt(TColor A, TColor B, KYR_runtime::Extended t);
 
 // Hexadecimal colour text: a "$" as first character is skipped, then blanks, then
 // hexadecimal digits of either case are accumulated up to the first other character

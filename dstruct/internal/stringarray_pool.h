@@ -15,11 +15,12 @@ inline std::string_view TStringArray::RefBytes(uint32_t ARef) const {
   const uint32_t Block = ARef >> 16;
   const uint32_t Offset = ARef & 0xFFFF;
   if (Block == 0 || Offset == 0) return {};
-  KYR_ASSERT(Block <= static_cast<uint32_t>(FNumPoolAddr) && Offset <= BlockSize);
+  KYR_ASSERT(Block <= static_cast<uint32_t>(FNumPoolAddr) && Offset <= BlockSize,
+             "a text reference lies inside the pool");
   if (Block > static_cast<uint32_t>(FNumPoolAddr) || Offset > BlockSize) return {};
   const uint8_t* P = FStgPool[Block - 1]->data() + (Offset - 1);
   // A text never reaches past its block; the bound only guards the read.
-  KYR_ASSERT(P[0] <= BlockSize - Offset);
+  KYR_ASSERT(P[0] <= BlockSize - Offset, "a text ends inside its block");
   const uint32_t Len = P[0] < BlockSize - Offset ? P[0] : BlockSize - Offset;
   return {reinterpret_cast<const char*>(P + 1), Len};
 }

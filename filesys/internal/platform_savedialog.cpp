@@ -9,6 +9,8 @@
 #include "filesys/internal/savedialog_plugin.h"
 #include "runtime/sys/plugin.h"
 
+using namespace KYR_runtime;
+
 namespace KYR_filesys {
 namespace detail {
 namespace {

@@ -38,6 +38,8 @@ enum class TSysOp : uint8_t {
   ReadDir,
   Sync,  // syncfs
   Link,  // giving an unnamed file its name
+  Trash,      // moving a file to the trash (GIO)
+  MimeQuery,  // content type and default application lookups (GIO)
   Count
 };
 

@@ -56,7 +56,7 @@ class TByteSource {
   }
   // Marks the first N bytes of the window as used.
   void Consume(size_t N) {
-    KYR_ASSERT(N <= static_cast<size_t>(FEnd - FCur));
+    KYR_ASSERT(N <= static_cast<size_t>(FEnd - FCur), "consumed bytes lie inside the window");
     FCur += N;
   }
   // Takes the next byte; false at the end of the stream.

@@ -11,6 +11,7 @@
 #include "Expect.h"
 #include "TempDir.h"
 
+using namespace KYR_runtime;
 using namespace KYR_kyrbase;
 using kyr_test::TempDir;
 

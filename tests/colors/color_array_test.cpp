@@ -5,6 +5,7 @@
 
 #include "KYR_kyrcolors.h"
 
+using namespace KYR_runtime;
 using namespace KYR_kyrcolors;
 
 namespace {
@@ -16,7 +17,7 @@ struct Watched {
   TObject* LastSender = nullptr;
 
   explicit Watched(int32_t Size) {
-    A.Resize(Size);
+    EXPECT_TRUE(A.Resize(Size));
     A.SetOnChange([this](TObject* Sender) {
       ++Notifications;
       LastSender = Sender;
@@ -191,7 +192,7 @@ TEST(ColorArray, MirrorAndInvertNotifyOnce) {
   EXPECT_EQ(W.Colors(), (std::vector<TColor>{5, 4, 3, 2, 1}));
   EXPECT_EQ(W.Notifications, 1);
 
-  W.A.Resize(4);
+  EXPECT_TRUE(W.A.Resize(4));
   W.Number();
   W.A.MirrorColors();
   EXPECT_EQ(W.Colors(), (std::vector<TColor>{4, 3, 2, 1}));
@@ -211,7 +212,7 @@ TEST(ColorArray, IsEqualComparesSizeAndAllBits) {
   B.A.SetColorElem(3, 0xFF000003);
   EXPECT_FALSE(A.A.IsEqual(B.A));
   B.A.SetColorElem(3, 3);
-  B.A.Resize(4);
+  EXPECT_TRUE(B.A.Resize(4));
   EXPECT_FALSE(A.A.IsEqual(B.A));
   EXPECT_FALSE(B.A.IsEqual(A.A));
 }

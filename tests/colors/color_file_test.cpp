@@ -9,6 +9,7 @@
 #include "KYR_kyrcolors.h"
 #include "TempDir.h"
 
+using namespace KYR_runtime;
 using namespace KYR_kyrcolors;
 
 namespace {
@@ -19,7 +20,7 @@ struct Watched {
   int Notifications = 0;
 
   explicit Watched(int32_t Size) {
-    A.Resize(Size);
+    EXPECT_TRUE(A.Resize(Size));
     for (int32_t i = 1; i <= Size; ++i) A.SetColorElem(i, static_cast<TColor>(i));
     A.SetOnChange([this](TObject*) { ++Notifications; });
   }

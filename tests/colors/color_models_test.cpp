@@ -277,7 +277,7 @@ TEST(ColorModels, RandomColorStaysInRangeAndAnInvertedRangeGivesTheLowBound) {
   }
   // Low above high: the channel is its low bound, and all three draws still happen.
   KYR_runtime::RandSeed = 99;
-  KYR_runtime::Random(1), KYR_runtime::Random(1), KYR_runtime::Random(1);
+  for (int Draw = 0; Draw < 3; ++Draw) (void)KYR_runtime::Random(1);  // steps the generator
   const uint32_t After = KYR_runtime::RandSeed;
   KYR_runtime::RandSeed = 99;
   EXPECT_EQ(RandomColor(200, 100, 255, 0, 9, 3), 0x09FFC8U);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace KYR_runtime;
 using namespace KYR_kyrbase;
 
 namespace {

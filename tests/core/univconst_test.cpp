@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+using namespace KYR_runtime;
 using namespace KYR_univconst;
 
 namespace {

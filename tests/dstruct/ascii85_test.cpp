@@ -9,6 +9,7 @@
 #include "KYR_dstruct.h"
 #include "TrickleStream.h"
 
+using namespace KYR_runtime;
 using namespace KYR_dstruct;
 
 namespace {

@@ -12,6 +12,7 @@
 #include "KYR_dstruct.h"
 #include "PeakMemory.h"
 
+using namespace KYR_runtime;
 using namespace KYR_dstruct;
 using KYR_runtime::String;
 using kyr_test::Latin1;

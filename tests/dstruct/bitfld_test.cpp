@@ -7,6 +7,7 @@
 #include "Expect.h"
 #include "KYR_dstruct.h"
 
+using namespace KYR_runtime;
 using namespace KYR_dstruct;
 using KYR_kyrbase::TIntArray;
 

@@ -7,6 +7,7 @@
 #include "Expect.h"
 #include "KYR_dstruct.h"
 
+using namespace KYR_runtime;
 using namespace KYR_dstruct;
 
 namespace {
@@ -31,7 +32,7 @@ std::vector<int> Contents(const TByteMatrix& M) {
 
 // A 3 x 2 matrix with bytes 10 * column + row.
 void Numbered(TByteMatrix& M) {
-  M.Resize(3, 2);
+  (void)M.Resize(3, 2);  // false, and nothing to do, when it is 3 x 2 already
   for (int32_t c = 1; c <= 3; ++c)
     for (int32_t r = 1; r <= 2; ++r) M.SetByte(c, r, static_cast<uint8_t>(10 * c + r));
 }
@@ -67,7 +68,7 @@ TEST(ByteMatrix, ResizeKeepsTheOverlap) {
 
 TEST(ByteMatrix, BytesAndBits) {
   TByteMatrix M;
-  M.Resize(2, 2);
+  ASSERT_TRUE(M.Resize(2, 2));
   ChangeCounter Changes(M);
   M.SetBit(1, 1, 7, true);
   EXPECT_EQ(M.Byte(1, 1), 128);
@@ -101,7 +102,7 @@ TEST(ByteMatrix, FillAndMirror) {
   M.MirrorRows();
   EXPECT_EQ(Contents(M), std::vector<int>({32, 31, 22, 21, 12, 11}));
   EXPECT_EQ(Changes.Count, 2);
-  M.Resize(1, 3);
+  ASSERT_TRUE(M.Resize(1, 3));
   M.MirrorColumns();  // one column: no change, but a notification
   EXPECT_EQ(Changes.Count, 4);
   M.Fill(9);

@@ -13,6 +13,7 @@
 #include "internal/dstruct_crc.h"
 #include "internal/dstruct_sha1.h"
 
+using namespace KYR_runtime;
 using namespace KYR_dstruct;
 using KYR_dstruct::detail::TCrc32Path;
 using KYR_dstruct::detail::TSha1Path;

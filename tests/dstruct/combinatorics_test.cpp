@@ -8,6 +8,7 @@
 
 #include "KYR_dstruct.h"
 
+using namespace KYR_runtime;
 using namespace KYR_dstruct;
 
 namespace {

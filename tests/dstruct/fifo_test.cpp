@@ -36,7 +36,7 @@ TEST(Fifo, PutBackPeekAndWrapAround) {
     ASSERT_EQ(B, static_cast<uint8_t>(I));
   }
   EXPECT_EQ(F.CountBytes(), 0);
-  for (uint8_t V : {10, 11, 12}) F.PutByte(V);
+  for (uint8_t V : {10, 11, 12}) ASSERT_TRUE(F.PutByte(V));
   EXPECT_TRUE(F.LoadBack(9));
   const struct {
     int32_t ix;
@@ -74,7 +74,7 @@ TEST(Fifo, SizeOneHoldsNothing) {
 // A new size empties the queue; positions never point outside the smaller ring.
 TEST(Fifo, SetSizeEmptiesTheQueue) {
   TFifo F;
-  for (int I = 0; I < 200; ++I) F.PutByte(static_cast<uint8_t>(I));
+  for (int I = 0; I < 200; ++I) ASSERT_TRUE(F.PutByte(static_cast<uint8_t>(I)));
   F.SetSize(0);
   F.SetSize(-4);
   EXPECT_EQ(F.Size(), 256);

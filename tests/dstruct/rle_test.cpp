@@ -18,7 +18,8 @@ Bytes EncodeAll(TRLEncoder& E, const Bytes& Input, size_t Piece) {
   Bytes Out, Block(static_cast<size_t>(E.BufLeng()));
   for (size_t At = 0; At < Input.size(); At += Piece) {
     const size_t N = std::min(Piece, Input.size() - At);
-    E.Encode(std::span(Input).subspan(At, N), static_cast<int32_t>(N));
+    const bool Ready = E.Encode(std::span(Input).subspan(At, N), static_cast<int32_t>(N));
+    EXPECT_EQ(Ready, E.PendingBytes() >= E.BufLeng());
     while (E.PendingBytes() >= E.BufLeng()) {
       E.GetResult(Block);
       Out.insert(Out.end(), Block.begin(), Block.end());
@@ -147,14 +148,14 @@ TEST(RLEncoder, RoundTripsAcrossBufferBoundaries) {
 
 TEST(RLEncoder, ResetAndBufLengKeepWhatIsPending) {
   TRLEncoder E;
-  E.Encode(Bytes{1, 2, 3}, 3);
-  E.SetBufLeng(0);  // ignored
+  EXPECT_FALSE(E.Encode(Bytes{1, 2, 3}, 3));  // 1 and 2 out, the run of 3 pending
+  E.SetBufLeng(0);                            // ignored
   E.SetBufLeng(-5);
   EXPECT_EQ(E.BufLeng(), 256);
   // A new block length keeps the bytes not yet handed out.
   E.SetBufLeng(2);
   Bytes Block(2);
-  E.Encode(Bytes{4}, 1);
+  EXPECT_TRUE(E.Encode(Bytes{4}, 1));
   E.GetResult(Block);
   EXPECT_EQ(Block, Bytes({1, 2}));
   E.Reset();
@@ -164,14 +165,14 @@ TEST(RLEncoder, ResetAndBufLengKeepWhatIsPending) {
   // An output shorter than a block takes what fits; the rest stays.
   E.Reset();
   E.SetBufLeng(4);
-  E.Encode(Bytes{1, 2, 3, 4, 5, 6}, 6);
+  EXPECT_TRUE(E.Encode(Bytes{1, 2, 3, 4, 5, 6}, 6));
   Bytes Short(3);
   E.GetResult(Short);
   EXPECT_EQ(Short, Bytes({1, 2, 3}));
   EXPECT_EQ(E.PendingBytes(), 2);
   // NumBytes beyond the array stops at its end.
   E.Reset();
-  E.Encode(Bytes{8, 8, 8}, 1000);
+  EXPECT_FALSE(E.Encode(Bytes{8, 8, 8}, 1000));
   Bytes Whole(4);
   EXPECT_EQ(E.Finish(Whole), 3);
   EXPECT_EQ(Whole, Bytes({165, 3, 8, 0}));
@@ -184,7 +185,7 @@ TEST(RLEncoder, TruncatedInputLeavesTheDecoderInsideAnItem) {
   D.Reset();
   EXPECT_EQ(DecodeAll(D, {165, 9}), Bytes());
   EXPECT_EQ(D.DecodeState(), rlCnt);
-  D.Decode(4);
+  EXPECT_FALSE(D.Decode(4));  // nine bytes: less than a block
   EXPECT_EQ(D.DecodeState(), rlData);
   EXPECT_EQ(D.PendingBytes(), 9);
 }
@@ -195,12 +196,12 @@ TEST(RLEncoder, BufferGrowsForUncollectedBlocks) {
   TRLEncoder D;
   D.SetBufLeng(1);
   for (int I = 0; I < 1000; ++I)
-    for (uint8_t b : {165, 255, 3}) D.Decode(b);
+    for (uint8_t b : {165, 255, 3}) (void)D.Decode(b);  // blocks are left uncollected
   EXPECT_EQ(D.PendingBytes(), 255000);
   TRLEncoder E;
   E.SetBufLeng(1);
   Bytes Alternating;  // 1, 165, 1, 165, ...: each 165 becomes a 3-byte run item
   for (size_t I = 0; I < 100000; ++I) Alternating.push_back(I % 2 ? 165 : 1);
-  E.Encode(Alternating, static_cast<int32_t>(Alternating.size()));
+  EXPECT_TRUE(E.Encode(Alternating, static_cast<int32_t>(Alternating.size())));
   EXPECT_EQ(E.PendingBytes(), 50000 + 49999 * 3);  // the last 165 is still pending
 }

@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -736,6 +737,52 @@ TEST(MoveToRecycleBin, ReportsEachFileItCouldNotMoveWithTheReason) {
   EXPECT_EQ(NotMoved[0].FileName, T.FileS("fixed.log"));
   EXPECT_EQ(MoveToRecycleBin(T.FileS("fixed.log")), 0);
   EXPECT_EQ(T.Read("fixed.log"), "fixed");
+}
+
+// A trash that refuses (a failure injected into the system layer's trash call) is
+// reported for the file it refused, with the system's reason; the file stays and the
+// others of the mask are moved.
+TEST(MoveToRecycleBin, ReportsAFailingTrashCallWithItsReason) {
+  TempDir T;
+  T.Write("only.bak", "kept");
+  T.Write("other.bak", "moved");
+  TFaultPlan Plan;
+  Plan.Fail(TSysOp::Trash, EACCES);
+  std::vector<TRecycleFailure> NotMoved;
+  {
+    const TFaultScope Scope(Plan);
+    EXPECT_EQ(MoveToRecycleBin(T.FileS("*.bak"), NotMoved), 1);
+  }
+  EXPECT_EQ(Plan.Injected(TSysOp::Trash), 1);
+  ASSERT_EQ(NotMoved.size(), 1u);
+  const std::set<std::string> Left = T.Names();
+  ASSERT_EQ(Left.size(), 1u);
+  EXPECT_EQ(NotMoved[0].FileName, T.FileS(*Left.begin()));
+  EXPECT_EQ(NotMoved[0].Reason, Utf8ToString(std::strerror(EACCES)));
+}
+
+// When GIO itself refuses (no trash directory can be made: a plain file stands where it
+// belongs), its own message reaches the caller.
+TEST(MoveToRecycleBin, ReportsGiosOwnMessage) {
+  TempDir T;
+  T.Write("a.txt", "a");
+  const std::string Trash = TrashHome::Home->File("Trash");
+  const std::string Saved = TrashHome::Home->File("Trash.saved");
+  const bool HadTrash = std::filesystem::exists(Trash);
+  if (HadTrash) std::filesystem::rename(Trash, Saved);
+  TrashHome::Home->Write("Trash", "not a directory");
+  std::vector<TRecycleFailure> NotMoved;
+  EXPECT_EQ(MoveToRecycleBin(T.FileS("a.txt"), NotMoved), 0);
+  std::filesystem::remove(Trash);
+  if (HadTrash) std::filesystem::rename(Saved, Trash);
+  ASSERT_EQ(NotMoved.size(), 1u);
+  EXPECT_EQ(NotMoved[0].FileName, T.FileS("a.txt"));
+  // GLib's text for this case names the trash directory it could not find or create;
+  // it is no text of the library's own.
+  EXPECT_NE(NotMoved[0].Reason, u"cannot move to the trash");
+  EXPECT_NE(StringToUtf8(NotMoved[0].Reason).find("trash"), std::string::npos)
+      << StringToUtf8(NotMoved[0].Reason);
+  EXPECT_EQ(T.Read("a.txt"), "a");
 }
 
 }  // namespace

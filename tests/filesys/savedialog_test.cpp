@@ -17,6 +17,8 @@
 #include "TempDir.h"
 #include "runtime/sys/plugin.h"
 
+using namespace KYR_runtime;
+
 namespace {
 
 using namespace KYR_filesys;

@@ -19,6 +19,8 @@
 #include "mime_desktop.h"
 #include "runtime/sys/sys_faults.h"
 
+using namespace KYR_runtime;
+
 namespace {
 
 using namespace KYR_filesys;

@@ -8,6 +8,7 @@
 #include "KYR_htmlsupport_entities.h"
 #include "KYR_kyrbase_tables.h"
 
+using namespace KYR_runtime;
 using namespace KYR_htmlsupport;
 
 namespace {

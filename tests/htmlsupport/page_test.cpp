@@ -6,6 +6,7 @@
 
 #include "KYR_htmlsupport_page.h"
 
+using namespace KYR_runtime;
 using namespace KYR_htmlsupport;
 
 namespace {

@@ -17,6 +17,7 @@
 #include "TempDir.h"
 #include "runtime/sys/sys_faults.h"
 
+using namespace KYR_runtime;
 using namespace KYR_htmlsupport;
 using KYR_runtime::detail::sys::TFaultPlan;
 using KYR_runtime::detail::sys::TFaultScope;

@@ -9,6 +9,7 @@
 #include "KYR_stringl_words.h"
 #include "Latin1.h"
 
+using namespace KYR_runtime;
 using namespace KYR_htmlsupport;
 using kyr_test::Latin1;
 

@@ -5,13 +5,14 @@
 #include <utility>
 
 #include "Expect.h"
+#include "FontconfigLeaks.h"
 #include "KYR_kyrbase_bitmap.h"
 #include "KYR_kyrbase_fonts.h"
 #include "KYR_kyrbase_printer.h"
 #include "TempDir.h"
-#include "FontconfigLeaks.h"
 #include "runtime/sys/sys_faults.h"
 
+using namespace KYR_runtime;
 using namespace KYR_kyrbase;
 
 namespace {

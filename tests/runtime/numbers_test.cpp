@@ -21,7 +21,7 @@ TEST(IntText, DecimalAndHex) {
   EXPECT_EQ(IntToHex(255, 20), u"000000000000000000FF");  // at least Digits, also past 16
   EXPECT_EQ(StrToInt(u" -17"), -17);
   EXPECT_EQ(StrToInt(u"$1F"), 31);
-  EXPECT_THROW(StrToInt(u"12a"), EConvertError);
+  EXPECT_THROW((void)StrToInt(u"12a"), EConvertError);
   EXPECT_EQ(StrToIntDef(u"99999999999", 5), 5);
 }
 

@@ -8,6 +8,8 @@
 #include "TempDir.h"
 #include "stream_kinds.h"
 
+using namespace KYR_runtime;
+
 namespace {
 
 using namespace KYR_streams;

@@ -12,6 +12,8 @@
 #include "TempDir.h"
 #include "stream_kinds.h"
 
+using namespace KYR_runtime;
+
 namespace {
 
 using namespace KYR_streams;
@@ -69,11 +71,11 @@ TEST(PipeStream, TagsEqualThoseOfARegularFile) {
   };
   // The declaration holds everything as its content: read the elements after it.
   auto File = MakeStream(TKind::File, Bytes, Dir);
-  FindInStream(*File, '\n');
+  ASSERT_TRUE(FindInStream(*File, '\n'));
   const std::vector<String> Expected = Read(*File);
   ASSERT_EQ(Expected.size(), 200000u);
   auto Pipe = MakePipeStream(Bytes, 4093);
-  FindInStream(*Pipe, '\n');
+  ASSERT_TRUE(FindInStream(*Pipe, '\n'));
   EXPECT_EQ(Read(*Pipe), Expected);
 }
 
@@ -92,13 +94,13 @@ TEST(PipeStream, MixedReadersLeaveTheSamePositions) {
       int32_t Status = 0;
       const String Until = ReadStreamUntil(S, u"ab", Status);
       String Attributes, Content;
-      ReadNextTagInStream(S, {u"t", u"dummy"}, Attributes, Content);
-      FindInStream(S, '#');
+      const int32_t Tag = ReadNextTagInStream(S, {u"t", u"dummy"}, Attributes, Content);
+      const bool Hash = FindInStream(S, '#');
       bool End = false;
       const String Rest = ReadLnStream(S, End, 4);
       Log.push_back(std::to_string(Decimal) + " " + std::to_string(Number) + " " +
-                    StringToUtf8(Until + Attributes + Content + Rest) + " " +
-                    std::to_string(S.Position()));
+                    StringToUtf8(Until + Attributes + Content + Rest) + " " + std::to_string(Tag) +
+                    " " + std::to_string(Hash) + " " + std::to_string(S.Position()));
       if (End || S.Position() == Before) break;
     }
     return Log;

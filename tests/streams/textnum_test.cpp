@@ -6,6 +6,8 @@
 
 #include "KYR_univconst.h"
 
+using namespace KYR_runtime;
+
 namespace {
 
 using namespace KYR_streams;

@@ -3,6 +3,8 @@
 
 #include "KYR_stringl_format.h"
 
+using namespace KYR_runtime;
+
 namespace {
 
 using namespace KYR_stringl;

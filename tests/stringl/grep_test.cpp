@@ -9,6 +9,8 @@
 #include "TempDir.h"
 #include "grep_reference.h"
 
+using namespace KYR_runtime;
+
 namespace {
 
 using namespace KYR_stringl;
@@ -369,7 +371,7 @@ TEST(GrepErrors, SetterRaisesWithComponentMessage) {
 
   // Changing IgnoreCase recompiles without raising.
   G.SetRegExp(u"ok");
-  G.CompileRegExp(u"a)");
+  EXPECT_EQ(G.CompileRegExp(u"a)"), 8);
   EXPECT_EQ(G.LastError(), 8);
   EXPECT_EQ(G.RegExp(), u"ok");
   G.SetStopOnError(false);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace KYR_runtime;
+
 namespace {
 
 using KYR_runtime::String;

@@ -9,6 +9,7 @@
 
 #include "KYR_stringl.h"
 
+using namespace KYR_runtime;
 using namespace KYR_stringl;
 
 namespace {

@@ -5,6 +5,8 @@
 #include <climits>
 #include <string>
 
+using namespace KYR_runtime;
+
 namespace {
 
 using namespace KYR_stringl;

@@ -5,6 +5,8 @@
 
 #include "KYR_stringl_words.h"
 
+using namespace KYR_runtime;
+
 namespace {
 
 using namespace KYR_stringl;

@@ -6,6 +6,8 @@
 #include "KYR_stringl_words.h"
 #include "kyr_tool.h"
 
+using namespace KYR_runtime;
+
 namespace kyr_tool {
 namespace {
 

@@ -9,6 +9,8 @@
 
 // fontconfig keeps a few blocks of its configuration to the end of the process; a build
 // with LeakSanitizer is told to ignore them.
+using namespace KYR_runtime;
+
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
 }

@@ -167,7 +167,7 @@ int RunRle(const Args& Rest) {
   };
   for (int32_t N; (N = Input.Read(In.data(), BlockSize)) > 0;) {
     if (Encode) {
-      Coder.Encode(In, N);
+      (void)Coder.Encode(In, N);  // Drain, just below, collects the blocks ready
     } else {
       for (int32_t I = 0; I < N; ++I)
         if (Coder.Decode(In[static_cast<size_t>(I)])) Drain();

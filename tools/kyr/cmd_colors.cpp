@@ -119,7 +119,7 @@ int RunColorScale(const Args& Rest) {
   if (Keys.empty()) throw UsageError("colorscale needs at least one key colour");
 
   TColorArray Scale;
-  Scale.Resize(Size);
+  (void)Scale.Resize(Size);  // Size is at least 1, which is always taken
   Scale.FillByInterpolation(Levels, Keys);
   if (!WriteScale(Scale, Out))
     throw std::runtime_error(Out.empty() ? std::string("cannot write standard output")

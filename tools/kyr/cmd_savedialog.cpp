@@ -8,6 +8,8 @@
 #include "KYR_filesys.h"
 #include "kyr_tool.h"
 
+using namespace KYR_runtime;
+
 namespace kyr_tool {
 namespace {
 
