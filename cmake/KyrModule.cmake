@@ -100,8 +100,9 @@ function(kyr_add_test module dir name)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${module} kyr_testsupport GTest::gmock
                                           GTest::gtest_main)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "KYR_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  # Data files of the tests (tests/data) are found from the test programs themselves.
+  target_compile_definitions(${target} PRIVATE KYR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # fuzz/<name>_fuzz.cpp becomes a libFuzzer program linked against the module's archive.
