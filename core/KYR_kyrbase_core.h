@@ -146,7 +146,4 @@ bool AssignToKindOf(T* Self, TPersistent* Dest) {
   return true;
 }
 
-// Load-time work of this module: the hooks start at zero.
-void InitializeModule();
-
 }  // namespace KYR_kyrbase

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "stringl/internal/init.h"
+
 namespace KYR_stringl {
 namespace {
 
@@ -52,7 +54,7 @@ String DeScramble(const String& S) {
   return MapThrough(S, DecodeTable);
 }
 
-void InitializeModule() {
+void detail::InitializeModule() {
   InitScramble(DefaultScrambleSeed);
 }
 

@@ -131,7 +131,8 @@ class RefCompiler {
     if (FI >= FP.size()) return;
     const Char End = FP[FI++];
     if (End > 255) return void(FError = 12);
-    for (Char C = std::min(FLast, End); C <= std::max(FLast, End); ++C) Member(C);
+    const Char Lo = std::min(FLast, End), Hi = std::max(FLast, End);
+    for (Char C = Lo; C <= Hi; ++C) Member(C);
   }
   Char Quoted() { return FI < FP.size() ? FP[FI++] : u'\\'; }
   static KYR_stringl::TGrepTokenAct QuantifierOf(Char C) {
