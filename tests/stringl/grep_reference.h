@@ -10,6 +10,7 @@
 // header documents or the library makes: a pattern ending inside a set or a group is
 // error 6 or 8; more than 64 tokens, a string or group over 255 characters and a set
 // member above 255 are errors 10, 11 and 12 (the token or character is not added); a
+// range without a member before it in its set ("[^-a]") is error 7, like "[-a]"; a
 // group directly after a group starts a token of its own; a backslash ending the pattern
 // stands for itself; a text character above 255 is a member of negated sets only; a
 // search start below 1 searches from 1.
@@ -126,8 +127,10 @@ class RefCompiler {
     if (C > 255) return void(FError = 12);
     Cur().Set[C] = true;
     FLast = C;
+    FHasMember = true;
   }
   void Range() {
+    if (!FHasMember) return void(FError = 7);
     if (FI >= FP.size()) return;
     const Char End = FP[FI++];
     if (End > 255) return void(FError = 12);
@@ -161,7 +164,7 @@ class RefCompiler {
     if (Cur().Str.empty()) Cur().Unit = 'a';
   }
   void NewSet() {
-    if (Add(taSet, 'c')) FState = SetBegins, FNegate = false;
+    if (Add(taSet, 'c')) FState = SetBegins, FNegate = false, FHasMember = false;
   }
   void CloseSet() {
     if (FNegate) {
@@ -233,7 +236,8 @@ class RefCompiler {
   size_t FI = 0;
   State FState = Start;
   bool FNegate = false;
-  Char FLast = u'A';  // where a range starts
+  bool FHasMember = false;  // the set has a member a range can start from
+  Char FLast = 0;           // the last member, where a range starts
 };
 
 // The compiled pattern and the text, and the rules for one token at one position.
