@@ -2,10 +2,11 @@
 #include "KYR_kyrbase_marks.h"
 
 #include <array>
-#include <initializer_list>
+#include <vector>
 
 #include "KYR_kyrbase_fonts.h"
 #include "KYR_kyrbase_printer.h"
+#include "internal/mark_shapes.h"
 
 using namespace KYR_runtime;
 
@@ -13,303 +14,62 @@ namespace KYR_kyrbase {
 
 namespace {
 
-// The 7 x 7 pixel patterns of the screen marks, top row first; bit 6 is the leftmost
-// column.
-using TPattern = std::array<uint8_t, 7>;
-constexpr TPattern PatPlus1 = {0x00, 0x00, 0x08, 0x1C, 0x08, 0x00, 0x00};
-constexpr TPattern PatPlus2 = {0x00, 0x08, 0x08, 0x3E, 0x08, 0x08, 0x00};
-constexpr TPattern PatPlus3 = {0x08, 0x08, 0x08, 0x7F, 0x08, 0x08, 0x08};
-constexpr TPattern PatCross1 = {0x00, 0x00, 0x14, 0x08, 0x14, 0x00, 0x00};
-constexpr TPattern PatCross2 = {0x00, 0x22, 0x14, 0x08, 0x14, 0x22, 0x00};
-constexpr TPattern PatCross3 = {0x41, 0x22, 0x14, 0x08, 0x14, 0x22, 0x41};
-constexpr TPattern PatChecker = {0x55, 0x2A, 0x55, 0x2A, 0x55, 0x2A, 0x55};
+using detail::marks::TMarkStroke;
+using detail::marks::TMarkStrokeKind;
 
-// Drawing around a centre, in offsets from it.
-class TMarkPen {
- public:
-  TMarkPen(TCanvas& C, int32_t X, int32_t Y) : FC(C), FX(X), FY(Y) {}
-
-  void Line(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-    FC.MoveTo(FX + X1, FY + Y1);
-    FC.LineTo(FX + X2, FY + Y2);
-  }
-  void Path(std::initializer_list<TPoint> Points) {
-    bool First = true;
-    for (TPoint P : Points) {
-      if (First)
-        FC.MoveTo(FX + P.X, FY + P.Y);
-      else
-        FC.LineTo(FX + P.X, FY + P.Y);
-      First = false;
+void DrawPattern(TCanvas& C, const TMarkStroke& S, int32_t X, int32_t Y, bool WithPen) {
+  for (int32_t R = 1; R <= 7; ++R)
+    for (int32_t K = 0; K <= 6; ++K) {
+      if (!((*S.Rows)[R - 1] & (1 << K))) continue;
+      const int32_t PX = X + 3 - K, PY = Y + R - 4;
+      if (!WithPen) {
+        C.SetPixels(PX, PY, C.Pen().Color());
+        continue;
+      }
+      C.MoveTo(PX, PY);
+      C.LineTo(PX + 1, PY);
     }
-  }
-  void Dot(int32_t DX, int32_t DY) { FC.SetPixels(FX + DX, FY + DY, FC.Pen().Color()); }
-  void Pattern(const TPattern& Rows) {
-    for (int32_t R = 1; R <= 7; ++R)
-      for (int32_t K = 0; K <= 6; ++K)
-        if (Rows[R - 1] & (1 << K)) Dot(3 - K, R - 4);
-  }
-  // Filled shapes take the pen colour as brush colour.
-  void Fill() { FC.Brush().SetColor(FC.Pen().Color()); }
-  void Rect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-    FC.Rectangle(FX + X1, FY + Y1, FX + X2, FY + Y2);
-  }
-  void Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-    FC.Ellipse(FX + X1, FY + Y1, FX + X2, FY + Y2);
-  }
-  void Polygon(std::initializer_list<TPoint> Points) {
-    std::vector<TPoint> P;
-    for (TPoint Q : Points) P.push_back({FX + Q.X, FY + Q.Y});
-    FC.Polygon(P);
-  }
-  // Hollow shapes: the brush is clear while the shape is drawn and solid afterwards.
-  template <class F>
-  void Hollow(F&& Shape) {
-    FC.Brush().SetStyle(bsClear);
-    Shape();
-    FC.Brush().SetStyle(bsSolid);
-  }
+}
 
- private:
-  TCanvas& FC;
-  int32_t FX, FY;
-};
+// One stroke of a mark centred at (X, Y).
+void DrawStroke(TCanvas& C, const TMarkStroke& S, int32_t X, int32_t Y) {
+  std::vector<TPoint> P;
+  for (uint8_t I = 0; I < S.Count; ++I) P.push_back({X + S.Points[I].X, Y + S.Points[I].Y});
+  switch (S.Kind) {
+    case TMarkStrokeKind::Dot:
+      C.SetPixels(P[0].X, P[0].Y, C.Pen().Color());
+      return;
+    case TMarkStrokeKind::Pattern:
+    case TMarkStrokeKind::PenPattern:
+      DrawPattern(C, S, X, Y, S.Kind == TMarkStrokeKind::PenPattern);
+      return;
+    case TMarkStrokeKind::Path:
+      C.MoveTo(P[0].X, P[0].Y);
+      for (size_t I = 1; I < P.size(); ++I) C.LineTo(P[I].X, P[I].Y);
+      return;
+    case TMarkStrokeKind::Rect:
+      C.Rectangle(P[0].X, P[0].Y, P[1].X, P[1].Y);
+      return;
+    case TMarkStrokeKind::Ellipse:
+      C.Ellipse(P[0].X, P[0].Y, P[1].X, P[1].Y);
+      return;
+    case TMarkStrokeKind::Polygon:
+      C.Polygon(P);
+      return;
+  }
+}
 
 void DrawGeometricMark(TCanvas& Canvas, uint8_t Code, int32_t X, int32_t Y) {
-  TMarkPen M(Canvas, X, Y);
-  const bool Printer = IsPrinterCanvas(Canvas);
-  auto PlusOrPattern = [&](int32_t Arm, const TPattern& P) {
-    if (!Printer) return M.Pattern(P);
-    M.Line(-Arm, 0, Arm, 0);
-    M.Line(0, -Arm, 0, Arm);
-  };
-  auto CrossOrPattern = [&](int32_t Arm, const TPattern& P) {
-    if (!Printer) return M.Pattern(P);
-    M.Line(-Arm, -Arm, Arm, Arm);
-    M.Line(-Arm, Arm, Arm, -Arm);
-  };
-  switch (Code) {
-    case 0:
-      M.Dot(0, 0);
-      break;
-    case 1:
-      PlusOrPattern(2, PatPlus1);
-      break;
-    case 2:
-      PlusOrPattern(3, PatPlus2);
-      break;
-    case 3:
-      PlusOrPattern(4, PatPlus3);
-      break;
-    case 4:
-      CrossOrPattern(2, PatCross1);
-      break;
-    case 5:
-      CrossOrPattern(3, PatCross2);
-      break;
-    case 6:
-      CrossOrPattern(4, PatCross3);
-      break;
-    case 7:
-      M.Fill();
-      M.Rect(-1, -1, 2, 2);
-      break;
-    case 8:
-      M.Fill();
-      M.Rect(-2, -2, 3, 3);
-      break;
-    case 9:
-      M.Fill();
-      M.Rect(-3, -3, 4, 4);
-      break;
-    case 10:
-      M.Path({{-1, -1}, {-1, 1}, {1, 1}, {1, -1}, {-1, -1}});
-      break;
-    case 11:
-      M.Path({{-2, -2}, {-2, 2}, {2, 2}, {2, -2}, {-2, -2}});
-      break;
-    case 12:
-      M.Path({{-3, -3}, {-3, 3}, {3, 3}, {3, -3}, {-3, -3}});
-      break;
-    case 13:
-      M.Path({{-3, 0}, {0, 3}, {3, 0}, {0, -3}, {-3, 0}});
-      M.Dot(0, 0);
-      break;
-    case 14:
-      M.Fill();
-      M.Polygon({{-2, 0}, {0, 2}, {2, 0}, {0, -2}});
-      break;
-    case 15:
-      M.Fill();
-      M.Polygon({{-3, 0}, {0, 3}, {3, 0}, {0, -3}});
-      break;
-    case 16:
-      M.Hollow([&] { M.Ellipse(-2, -2, 3, 3); });
-      break;
-    case 17:
-      M.Hollow([&] { M.Ellipse(-3, -3, 4, 4); });
-      break;
-    case 18:
-      if (!Printer) {
-        M.Pattern(PatChecker);
-        break;
-      }
-      // Each dot of the checkerboard is a line one pixel long, so that it shows at the
-      // pen's width (a line from a point to itself would paint nothing).
-      for (int32_t I = 1; I <= 7; ++I)
-        for (int32_t J = 1; J <= 7; ++J)
-          if ((I + J) % 2 == 0) M.Line(I - 4, J - 4, I - 3, J - 4);
-      break;
-    case 19:
-      M.Path({{-3, 0}, {0, 3}, {3, 0}, {0, -3}, {-3, 0}});
-      break;
-    case 20:
-      M.Line(0, 0, -3, 3);
-      M.Line(0, 0, 3, 3);
-      break;
-    case 21:
-      M.Line(0, 0, -4, 4);
-      M.Line(0, 0, 4, 4);
-      break;
-    case 22:
-      M.Line(0, 0, -3, -3);
-      M.Line(0, 0, 3, -3);
-      break;
-    case 23:
-      M.Line(0, 0, -4, -4);
-      M.Line(0, 0, 4, -4);
-      break;
-    case 24:
-      M.Fill();
-      M.Ellipse(-3, -3, 4, 4);
-      break;
-    case 25:
-      if (Printer) {
-        M.Line(-3, -3, 3, 3);
-        M.Line(-3, -2, 2, 3);
-        M.Line(-2, -3, 3, 2);
-        M.Line(-3, 3, 3, -3);
-        M.Line(-3, 2, 2, -3);
-        M.Line(-2, 3, 3, -2);
-      } else {
-        M.Line(-3, -3, 4, 4);
-        M.Line(-3, -2, 3, 4);
-        M.Line(-2, -3, 4, 3);
-        M.Line(-3, 3, 4, -4);
-        M.Line(-3, 2, 3, -4);
-        M.Line(-2, 3, 4, -3);
-      }
-      break;
-    case 26:
-      M.Fill();
-      M.Ellipse(-2, -2, 3, 3);
-      break;
-    case 27:
-      M.Hollow([&] { M.Ellipse(-2, -2, 2, 2); });
-      break;
-    case 28:
-      M.Fill();
-      M.Ellipse(-2, -2, 2, 2);
-      break;
-    case 29:
-      M.Fill();
-      M.Polygon({{-2, 0}, {0, 2}, {2, 0}});
-      break;
-    case 30:
-      M.Fill();
-      M.Polygon({{-3, 0}, {0, 3}, {3, 0}});
-      break;
-    case 31:
-      M.Hollow([&] { M.Polygon({{-2, 0}, {0, 2}, {2, 0}}); });
-      break;
-    case 32:
-      M.Hollow([&] { M.Polygon({{-3, 0}, {0, 3}, {3, 0}}); });
-      break;
-    case 33:
-      M.Hollow([&] { M.Polygon({{-4, -3}, {0, 4}, {4, -3}}); });
-      break;
-    case 34:
-      M.Fill();
-      M.Polygon({{-4, -3}, {0, 4}, {4, -3}});
-      break;
-    case 35:
-      M.Hollow([&] { M.Polygon({{-4, 3}, {0, -4}, {4, 3}}); });
-      break;
-    case 36:
-      M.Fill();
-      M.Polygon({{-4, 3}, {0, -4}, {4, 3}});
-      break;
-    case 37:
-      M.Line(-3, 0, 4, 0);
-      M.Line(0, 0, 0, -8);
-      break;
-    case 38:
-      M.Line(-3, -2, 4, -2);
-      M.Line(-3, 2, 4, 2);
-      M.Line(0, -2, 0, 2);
-      break;
-    case 39:
-      M.Hollow([&] { M.Ellipse(-3, -3, 4, 4); });
-      M.Line(-3, 0, 4, 0);
-      M.Line(0, -3, 0, 4);
-      break;
-    case 40:
-      M.Hollow([&] { M.Polygon({{3, -2}, {-2, 0}, {3, 2}}); });
-      break;
-    case 41:
-      M.Fill();
-      M.Polygon({{3, -2}, {-2, 0}, {3, 2}});
-      break;
-    case 42:
-      M.Hollow([&] { M.Polygon({{4, -3}, {-3, 0}, {4, 3}}); });
-      break;
-    case 43:
-      M.Fill();
-      M.Polygon({{4, -3}, {-3, 0}, {4, 3}});
-      break;
-    case 44:
-      M.Hollow([&] { M.Polygon({{-3, -2}, {2, 0}, {-3, 2}}); });
-      break;
-    case 45:
-      M.Fill();
-      M.Polygon({{-3, -2}, {2, 0}, {-3, 2}});
-      break;
-    case 46:
-      M.Hollow([&] { M.Polygon({{-4, -3}, {3, 0}, {-4, 3}}); });
-      break;
-    case 47:
-      M.Fill();
-      M.Polygon({{-4, -3}, {3, 0}, {-4, 3}});
-      break;
-    case 48:
-      M.Hollow([&] { M.Rect(-3, -3, 4, 4); });
-      M.Line(-3, 0, 4, 0);
-      M.Line(0, -3, 0, 4);
-      break;
-    case 49:
-      M.Hollow([&] { M.Rect(-2, -2, 3, 3); });
-      M.Line(-4, 0, 5, 0);
-      M.Line(0, -4, 0, 5);
-      break;
-    case 50:
-      Canvas.Brush().SetStyle(bsSolid);
-      M.Line(-4, 0, 5, 0);
-      M.Line(0, -4, 0, 5);
-      M.Line(-3, -3, 4, 4);
-      M.Line(-3, 3, 4, -4);
-      break;
-    case 51:
-      Canvas.Brush().SetStyle(bsSolid);
-      M.Line(-4, 0, 5, 0);
-      M.Line(0, -4, 0, 5);
-      M.Line(-1, -3, 2, -3);
-      M.Line(-1, 3, 2, 3);
-      M.Line(-3, -1, -3, 2);
-      M.Line(3, -1, 3, 2);
-      break;
-    default:
-      break;
-  }
+  using namespace detail::marks;
+  if (Code >= Shapes.size()) return;
+  const TMarkShape& Shape = Shapes[Code];
+  const TMarkStrokes& Strokes =
+      Shape.OnPrinter.Count > 0 && IsPrinterCanvas(Canvas) ? Shape.OnPrinter : Shape.Strokes;
+  if (Shape.Brush == mbFill) Canvas.Brush().SetColor(Canvas.Pen().Color());
+  if (Shape.Brush == mbHollow) Canvas.Brush().SetStyle(bsClear);
+  if (Shape.Brush == mbSolid) Canvas.Brush().SetStyle(bsSolid);
+  for (uint8_t I = 0; I < Strokes.Count; ++I) DrawStroke(Canvas, Strokes.Items[I], X, Y);
+  if (Shape.Brush == mbHollow) Canvas.Brush().SetStyle(bsSolid);
 }
 
 void DrawCharacterMark(TCanvas& Canvas, uint8_t Code, int32_t X, int32_t Y) {

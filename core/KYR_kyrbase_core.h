@@ -152,7 +152,4 @@ template <class T>
   return true;
 }
 
-// Load-time work of this module: the hooks start at zero.
-void InitializeModule();
-
 }  // namespace KYR_kyrbase

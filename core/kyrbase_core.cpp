@@ -1,6 +1,8 @@
 // The shared part of KYR_kyrbase: hooks, message pattern and load-time work.
 #include "KYR_kyrbase_core.h"
 
+#include "core/internal/init.h"
+
 using namespace KYR_runtime;
 
 namespace KYR_kyrbase {
@@ -14,7 +16,7 @@ String ComponentMessage(const TComponent& Component, const String& Detail) {
   return u"Component \"" + Component.Name() + u"\": " + Detail;
 }
 
-void InitializeModule() {
+void detail::InitializeModule() {
   ProcStat = 0;
 }
 

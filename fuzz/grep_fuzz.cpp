@@ -1,8 +1,9 @@
 // libFuzzer target for TGrep: compiles an arbitrary pattern and searches an arbitrary
 // text, with and without case folding and from varying start positions. Checks that the
-// match lies within the text and that the fast search finds the same match as the
-// reference models over the compiled tokens: the plain backtracking search while it
-// finishes within a budget, and the table of all tries on every input. The search over
+// match lies within the text, and that TGrep compiles the pattern to the tokens and finds
+// the match that an independent reference (tests/stringl/grep_reference.h) does: its
+// plain search while that finishes within a budget, and its table of all tries on every
+// input. The search over
 // the text's bytes (MatchLatin1) and the list of all matches (MatchAll) must agree with
 // MatchString.
 //
@@ -38,9 +39,11 @@ String Wide(std::string_view Bytes) {
   return S;
 }
 
-// The search of G agrees with a model's: found or not, start, end and every ValidFrom.
+// The compilation and search of G agree with a model's: error, tokens, found or not,
+// start, end and every ValidFrom.
 void CheckSame(const TGrep& G, bool Found, const grep_test::TokenRules& Model, bool ModelFound,
                int32_t ModelStart, int32_t ModelEnd) {
+  Check(Model.TokenDifference(G).empty());
   Check(Found == ModelFound);
   if (!Found) return;
   Check(G.MatchStartPos() == ModelStart && G.MatchEndPos() == ModelEnd);

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests, the fuzz targets (clang) and the
-# benchmarks need, when missing. zlib, OpenSSL, RE2 and ISA-L are only peers of tests and
-# benchmarks; the library itself links libpng, FreeType, fontconfig and GIO. GTK 3 is
-# needed by the save-dialog plug-in only; Xvfb and xdotool drive that dialog in its test.
+# benchmarks need, when missing. The library's and its plug-ins' own packages come from
+# cmake/external-packages.txt (second column); the others below are tools, test and
+# benchmark peers (zlib, OpenSSL, RE2, ISA-L), the font and MIME data the tests read, and
+# Xvfb and xdotool, which drive the save dialog in its test.
 set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev valgrind
-  libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  fonts-dejavu-core shared-mime-info
   libre2-dev zlib1g-dev libssl-dev libisal-dev
-  libglib2.0-dev shared-mime-info libgtk-3-dev xvfb xdotool x11-apps
+  xvfb xdotool x11-apps
 )
+while read -r _ debian _; do
+  packages+=("$debian")
+done < <(grep -v '^#' "$(dirname "$0")/../cmake/external-packages.txt" | grep -v '^[[:space:]]*$')
 
 missing=()
 for p in "${packages[@]}"; do

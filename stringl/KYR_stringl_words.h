@@ -106,9 +106,6 @@ void InitScramble(int32_t Seed);
 // The inverse of Scramble with the same tables.
 [[nodiscard]] String DeScramble(const String& S);
 
-// Load-time work of this module: InitScramble(DefaultScrambleSeed).
-void InitializeModule();
-
 // --- Quoted names and parameters ---------------------------------------------------------
 
 enum class TQuotedStrState { vsStart, vs1stQuote, vsQuote, vsNormal, vsEnd };

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "stringl/internal/init.h"
+
 using namespace KYR_runtime;
 
 namespace KYR_stringl {
@@ -54,7 +56,7 @@ String DeScramble(const String& S) {
   return MapThrough(S, DecodeTable);
 }
 
-void InitializeModule() {
+void detail::InitializeModule() {
   InitScramble(DefaultScrambleSeed);
 }
 

@@ -2,20 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "Expect.h"
-#include "KYR_kyrbase_printer.h"
 #include "FontconfigLeaks.h"
+#include "KYR_kyrbase_printer.h"
 
 using namespace KYR_kyrbase;
 
 namespace {
 
 using Pixel = std::pair<int32_t, int32_t>;
-constexpr int32_t CX = 10, CY = 10;  // the centre of the marks drawn
+constexpr int32_t CX = 12, CY = 12;  // the centre of the marks drawn
 
 // The pixels of B that differ from white, as offsets from the centre.
 std::set<Pixel> Painted(const TBitmap& B, int32_t X0 = CX, int32_t Y0 = CY) {
@@ -33,108 +36,98 @@ std::set<Pixel> Square(int32_t Lo, int32_t Hi) {
   return Out;
 }
 
-std::set<Pixel> MarkPixels(uint8_t Code) {
-  TBitmap B(21, 21);
-  B.Canvas().Pen().SetColor(clRed);
-  DrawMarkOnCanvas(B.Canvas(), Code, CX, CY);
-  return Painted(B);
-}
+// --- Every geometric mark against its sheet ---------------------------------------------
+// tests/data/marks/*.txt draw the expected pixels of each mark by hand, "#" painted and
+// "." untouched, columns x = -4 to 4 and the last row y = 4 (offsets from the centre).
+// Each entry is a line "<code> <name>" followed by its rows; lines starting "//" are
+// comments.
 
-// The pattern's pixels: row r (1 to 7) at y = r - 4, bit k at x = 3 - k.
-std::set<Pixel> PatternPixels(std::initializer_list<int> Rows) {
-  std::set<Pixel> Out;
-  int32_t R = 1;
-  for (int Byte : Rows) {
-    for (int32_t K = 0; K <= 6; ++K)
-      if (Byte & (1 << K)) Out.insert({3 - K, R - 4});
-    ++R;
+struct TSheet {
+  int Code = 0;
+  std::string Name;
+  std::vector<std::string> Rows;
+  int32_t Top() const { return 5 - static_cast<int32_t>(Rows.size()); }
+};
+
+std::vector<TSheet> ReadSheets(const std::string& File) {
+  std::ifstream In(std::string(KYR_TEST_DATA_DIR) + "/marks/" + File);
+  EXPECT_TRUE(In) << File;
+  std::vector<TSheet> Sheets;
+  for (std::string Line; std::getline(In, Line);) {
+    if (Line.empty() || Line.starts_with("//")) continue;
+    if (Line[0] == '.' || Line[0] == '#') {
+      Sheets.back().Rows.push_back(Line);
+      continue;
+    }
+    const size_t Blank = Line.find(' ');
+    Sheets.push_back({std::stoi(Line.substr(0, Blank)), Line.substr(Blank + 1), {}});
   }
-  return Out;
+  return Sheets;
 }
 
-// Line pixels from a to b without b, for the axis-parallel and diagonal lines of marks.
-std::set<Pixel> LinePixels(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-  std::set<Pixel> Out;
-  const int32_t DX = (X2 > X1) - (X2 < X1), DY = (Y2 > Y1) - (Y2 < Y1);
-  for (int32_t X = X1, Y = Y1; X != X2 || Y != Y2; X += DX, Y += DY) Out.insert({X, Y});
-  return Out;
-}
-
-std::set<Pixel> Union(std::initializer_list<std::set<Pixel>> Sets) {
-  std::set<Pixel> Out;
-  for (const auto& S : Sets) Out.insert(S.begin(), S.end());
-  return Out;
-}
-
-TEST(Marks, ShapesWithStatedPixels) {
-  const std::map<int, std::set<Pixel>> Cases = {
-      {0, {{0, 0}}},
-      {1, PatternPixels({0x00, 0x00, 0x08, 0x1C, 0x08, 0x00, 0x00})},
-      {2, PatternPixels({0x00, 0x08, 0x08, 0x3E, 0x08, 0x08, 0x00})},
-      {3, PatternPixels({0x08, 0x08, 0x08, 0x7F, 0x08, 0x08, 0x08})},
-      {4, PatternPixels({0x00, 0x00, 0x14, 0x08, 0x14, 0x00, 0x00})},
-      {5, PatternPixels({0x00, 0x22, 0x14, 0x08, 0x14, 0x22, 0x00})},
-      {6, PatternPixels({0x41, 0x22, 0x14, 0x08, 0x14, 0x22, 0x41})},
-      {18, PatternPixels({0x55, 0x2A, 0x55, 0x2A, 0x55, 0x2A, 0x55})},
-      {7, Square(-1, 1)},
-      {8, Square(-2, 2)},
-      {9, Square(-3, 3)},
-      {12, Union({LinePixels(-3, -3, -3, 3), LinePixels(-3, 3, 3, 3), LinePixels(3, 3, 3, -3),
-                  LinePixels(3, -3, -3, -3)})},
-      {20, Union({LinePixels(0, 0, -3, 3), LinePixels(0, 0, 3, 3)})},
-      {37, Union({LinePixels(-3, 0, 4, 0), LinePixels(0, 0, 0, -8)})},
-      {48, Union({Square(-3, 3)}) /* filled check below */},
-  };
-  for (const auto& [Code, Expected] : Cases) {
-    if (Code == 48) continue;
-    EXPECT_EQ(MarkPixels(static_cast<uint8_t>(Code)), Expected) << "mark " << Code;
+// The canvas' pixels around (CX, CY) in the rows and columns of the sheet, as ASCII art;
+// a painted pixel outside them is listed below the art.
+std::string Drawn(const TCanvas& C, const TSheet& Sheet) {
+  std::string Art;
+  std::string Outside;
+  for (int32_t Y = -CY; Y < CY; ++Y) {
+    for (int32_t X = -CX; X < CX; ++X) {
+      const bool Painted = C.Pixels(CX + X, CY + Y) != clWhite;
+      const bool In = X >= -4 && X <= 4 && Y >= Sheet.Top() && Y <= 4;
+      if (In) Art += Painted ? '#' : '.';
+      if (In && X == 4) Art += '\n';
+      if (Painted && !In) Outside += " (" + std::to_string(X) + "," + std::to_string(Y) + ")";
+    }
   }
-  // The pattern pixels are exactly 3 + 2 * arms for the plus signs.
-  EXPECT_EQ(MarkPixels(3).size(), 13u);
-  // Square with cross: the outline and the cross, hollow between them.
-  const std::set<Pixel> M48 = MarkPixels(48);
-  EXPECT_TRUE(M48.count({-3, -3}) && M48.count({3, 3}) && M48.count({0, 0}));
-  EXPECT_FALSE(M48.count({-2, -2}) || M48.count({2, 1}));
+  return Outside.empty() ? Art : Art + "also painted:" + Outside + "\n";
 }
 
-TEST(Marks, EveryGeometricMarkStaysNearItsCentreAndIsSeen) {
-  for (int Code = 0; Code <= 51; ++Code) {
-    const std::set<Pixel> P = MarkPixels(static_cast<uint8_t>(Code));
-    EXPECT_FALSE(P.empty()) << "mark " << Code;
-    for (auto [X, Y] : P)
-      EXPECT_TRUE(X >= -4 && X <= 4 && Y >= (Code == 37 ? -8 : -4) && Y <= 4)
-          << "mark " << Code << " at " << X << "," << Y;
+std::string Expected(const TSheet& Sheet) {
+  std::string Art;
+  for (const std::string& Row : Sheet.Rows) Art += Row + "\n";
+  return Art;
+}
+
+void ExpectSheet(const TCanvas& C, const TSheet& Sheet, const char* Where) {
+  const std::string Got = Drawn(C, Sheet), Want = Expected(Sheet);
+  EXPECT_TRUE(Got == Want) << "mark " << Sheet.Code << " (" << Sheet.Name << ") " << Where
+                           << "\nexpected:\n"
+                           << Want << "drawn:\n"
+                           << Got;
+}
+
+TEST(Marks, EveryGeometricMarkPaintsItsSheet) {
+  const std::vector<TSheet> Sheets = ReadSheets("screen.txt");
+  ASSERT_EQ(Sheets.size(), 52u);
+  for (size_t Code = 0; Code < Sheets.size(); ++Code) {
+    const TSheet& Sheet = Sheets[Code];
+    ASSERT_EQ(Sheet.Code, static_cast<int>(Code));
+    TBitmap B(2 * CX, 2 * CY);
+    B.Canvas().Pen().SetColor(clRed);
+    DrawMarkOnCanvas(B.Canvas(), static_cast<uint8_t>(Code), CX, CY);
+    ExpectSheet(B.Canvas(), Sheet, "on a bitmap");
   }
 }
 
-TEST(Marks, PrinterDrawsLinesInsteadOfPatterns) {
+// The printer canvas draws lines for the pattern marks and the bold cross; every other
+// mark paints there what it paints on a bitmap.
+TEST(Marks, PrinterMarksPaintTheirSheets) {
+  std::map<int, TSheet> Sheets;
+  for (TSheet& S : ReadSheets("screen.txt")) Sheets[S.Code] = S;
+  for (TSheet& S : ReadSheets("printer.txt")) Sheets[S.Code] = S;
   TPrinter& P = Printer();
   P.SetPixelsPerInch(72);
   P.BeginDoc();
-  auto OnPrinter = [&](uint8_t Code) {
+  for (const auto& [Code, Sheet] : Sheets) {
     TCanvas& C = P.Canvas();
     C.Brush().SetColor(clWhite);
     C.Brush().SetStyle(bsSolid);
     C.Pen().SetColor(clWhite);
-    C.Rectangle(0, 0, 21, 21);
+    C.Rectangle(0, 0, 2 * CX, 2 * CY);
     C.Pen().SetColor(clBlue);
-    DrawMarkOnCanvas(C, Code, CX, CY);
-    std::set<Pixel> Out;
-    for (int32_t Y = 0; Y < 21; ++Y)
-      for (int32_t X = 0; X < 21; ++X)
-        if (C.Pixels(X, Y) != clWhite) Out.insert({X - CX, Y - CY});
-    return Out;
-  };
-  EXPECT_EQ(OnPrinter(1), Union({LinePixels(-2, 0, 2, 0), LinePixels(0, -2, 0, 2)}));
-  EXPECT_EQ(OnPrinter(3), Union({LinePixels(-4, 0, 4, 0), LinePixels(0, -4, 0, 4)}));
-  EXPECT_EQ(OnPrinter(6), Union({LinePixels(-4, -4, 4, 4), LinePixels(-4, 4, 4, -4)}));
-  EXPECT_NE(OnPrinter(1), MarkPixels(1));
-  // The checkerboard's dots show on the printer too, where they are the same pixels.
-  EXPECT_EQ(OnPrinter(18), MarkPixels(18));
-  EXPECT_EQ(OnPrinter(25),
-            Union({LinePixels(-3, -3, 3, 3), LinePixels(-3, -2, 2, 3), LinePixels(-2, -3, 3, 2),
-                   LinePixels(-3, 3, 3, -3), LinePixels(-3, 2, 2, -3), LinePixels(-2, 3, 3, -2)}));
-  EXPECT_NE(OnPrinter(25), MarkPixels(25));
+    DrawMarkOnCanvas(C, static_cast<uint8_t>(Code), CX, CY);
+    ExpectSheet(C, Sheet, "on the printer");
+  }
   P.Abort();
 }
 

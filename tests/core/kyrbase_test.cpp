@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/internal/init.h"
+
 using namespace KYR_runtime;
 using namespace KYR_kyrbase;
 
@@ -34,7 +36,7 @@ class TSample : public TComponent, public TChangeNotifier<TSample> {
 class TOther : public TPersistent {};
 
 TEST(KyrBase, HooksAreZeroAfterLoad) {
-  InitializeModule();
+  detail::InitializeModule();
   EXPECT_EQ(ProcStat, 0);
   EXPECT_EQ(LastProcStat, 0);
   EXPECT_FALSE(AbortMathProc);

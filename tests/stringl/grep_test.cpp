@@ -431,8 +431,9 @@ bool AsBytes(const String& Text, std::string& Bytes) {
   return true;
 }
 
-// The search of G in Text from Start gives the same result, positions and ValidFrom of
-// every token as the model (ReferenceMatcher or TableMatcher).
+// G compiles its pattern to the tokens the model does, and the search of G in Text from
+// Start gives the same result, positions and ValidFrom of every token as the model
+// (ReferenceMatcher or TableMatcher).
 template <typename Model>
 void ExpectSameAs(TGrep& G, const String& Text, int32_t Start) {
   G.SetSearchStartPos(Start);
@@ -445,6 +446,7 @@ void ExpectSameAs(TGrep& G, const String& Text, int32_t Start) {
   const std::string Where = U8(G.RegExp()) + " in \"" + Shown + "\" (length " +
                             std::to_string(Text.size()) + ") from " + std::to_string(Start) +
                             (G.IgnoreCase() ? " (ignore case)" : "");
+  ASSERT_EQ(Ref.TokenDifference(G), "") << Where;
   ASSERT_EQ(Found, RefFound) << Where;
   if (Found) {
     ASSERT_EQ(Pos, RefStart) << Where;
