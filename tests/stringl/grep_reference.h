@@ -385,7 +385,9 @@ class ReferenceMatcher : public TokenRules {
         MatchEnd = FinalEnd(FEnd);
         return true;
       }
-      if (FTok[0].Kind == KYR_stringl::taBol || P >= FL || Exhausted()) return false;
+      // The last start tried is the position after the last character (L + 1), where a
+      // pattern that can match the empty text matches it; a start beyond L is the only one.
+      if (FTok[0].Kind == KYR_stringl::taBol || P > FL || Exhausted()) return false;
     }
   }
 
@@ -439,7 +441,7 @@ class TableMatcher : public TokenRules {
     Fill();
     int32_t P = std::max(Start, 1);
     while (!Ok(0, P)) {
-      if (FTok[0].Kind == KYR_stringl::taBol || P >= FL) return false;
+      if (FTok[0].Kind == KYR_stringl::taBol || P > FL) return false;
       ++P;
     }
     for (int32_t K = 0; K < FN - 1; ++K) {
