@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "runtime/internal/ascii.h"
+
 namespace KYR_stringl {
 namespace detail {
 namespace {
@@ -75,12 +77,12 @@ constexpr size_t KeptMemoWords = size_t{1} << 14;
 
 // The other case of an ASCII lower-case letter when folding, else C itself.
 Char OtherCase(Char C, bool Fold) {
-  return Fold && C >= u'a' && C <= u'z' ? Char(C - 32) : C;
+  return Fold ? KYR_runtime::detail::AsciiUpper(C) : C;
 }
 
 // C folded to lower case (ASCII letters only) when folding, else C itself.
 Char FoldCase(Char C, bool Fold) {
-  return Fold && C >= u'A' && C <= u'Z' ? Char(C + 32) : C;
+  return Fold ? KYR_runtime::detail::AsciiLower(C) : C;
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ size_t Utf8SequenceLength(const unsigned char* P, size_t N) {
     if ((P[I] & 0xC0) != 0x80) return 0;
     Cp = (Cp << 6) | (P[I] & 0x3F);
   }
-  if (Cp < Min || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF)) return 0;
+  if (Cp < Min || Cp > 0x10FFFF || IsSurrogate(Cp)) return 0;
   return Len;
 }
 
