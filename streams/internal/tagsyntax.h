@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "KYR_runtime.h"
@@ -84,7 +85,7 @@ class TTextFileChars {
 // rest is read and dropped).
 struct TTagTextRules {
   bool SkipDeclarations = true;
-  size_t MaxLength = String().max_size();
+  size_t MaxLength = std::numeric_limits<size_t>::max();
 };
 
 // Steps over text (and comments, by Rules) up to the next tag and collects its tag text

@@ -54,12 +54,7 @@ inline int64_t FindPair(const CharT* T, int64_t From, int64_t To, Char A1, Char 
     const __m128i M2 = _mm_or_si128(V::Equal(Y, VA2), V::Equal(Y, VB2));
     return V::Mask(_mm_and_si128(M1, M2));
   };
-  if (const CharT* Hit = FindInBlocks(P, E, Pairs)) return (Hit - T) + 1;
-  // The rest as in FindInRanges: one load ending at E, the lanes before P masked off.
-  if (P < E && E - T >= V::Count) {
-    const unsigned Mask = Pairs(E - V::Count) & V::FromLane(P - (E - V::Count));
-    return Mask != 0 ? (E - V::Count - T) + V::FirstLane(Mask) + 1 : To + 1;
-  }
+  if (const CharT* Hit = FindInSpan(T, P, E, Pairs)) return (Hit - T) + 1;
 #endif
   for (; P < E; ++P)
     if ((*P == A1 || *P == B1) && (P[Gap] == A2 || P[Gap] == B2)) return (P - T) + 1;

@@ -65,6 +65,20 @@ inline const CharT* FindInBlocks(const CharT*& P, const CharT* E, BlockMask&& Ma
     if (const unsigned M = Mask(P); M != 0) return P + V::FirstLane(M);
   return nullptr;
 }
+
+// FindInBlocks over [P, E), then a rest shorter than a block read in one load: the block
+// that ends at E (the text from T on must hold a whole block), with the lanes before P
+// masked off. Returns the first unit marked, or E when there is none; nullptr when the
+// rest is left at P for a plain loop (the text is shorter than a block).
+template <class CharT, class BlockMask>
+inline const CharT* FindInSpan(const CharT* T, const CharT*& P, const CharT* E, BlockMask&& Mask) {
+  using V = TLanes<CharT>;
+  if (const CharT* Hit = FindInBlocks(P, E, Mask)) return Hit;
+  if (P == E || E - T < V::Count) return nullptr;
+  const CharT* Last = E - V::Count;
+  const unsigned M = Mask(Last) & V::FromLane(P - Last);
+  return M != 0 ? Last + V::FirstLane(M) : E;
+}
 #endif
 
 }  // namespace KYR_stringl::detail
