@@ -89,7 +89,8 @@ TEST(Surrogates, PairsJoinSplitAndAreReadAsOneCodePoint) {
     AppendCodePoint(Text, P.Code);
     EXPECT_EQ(Text, (String{P.High, P.Low}));
   }
-  for (char32_t C : {0xD7FFu, 0xE000u, 0xFFFFu, 0x41u}) EXPECT_FALSE(IsSurrogate(C)) << C;
+  for (char32_t C : {0xD7FFu, 0xE000u, 0xFFFFu, 0x41u})
+    EXPECT_FALSE(IsSurrogate(C)) << static_cast<uint32_t>(C);
 
   // Unpaired halves and units outside pairs stand for themselves.
   const String Text = {u'a', 0xD83D, 0xDE00, 0xDE00, 0xD83D, u'b', 0xD800};
