@@ -3,8 +3,10 @@
 
 #include <array>
 
+#include "KYR_streams_tags.h"
 #include "KYR_stringl_utils.h"
 #include "internal/xmlattrib.h"
+#include "streams/internal/tagsyntax.h"
 
 using namespace KYR_runtime;
 
@@ -77,29 +79,19 @@ int32_t KeywordOf(const String& Name) {
 }
 
 // Characters of an open text file, one at a time, never past its end.
-class TCharReader {
- public:
-  explicit TCharReader(TextFile& F) : FFile(F) {}
-  bool Next(Char& C) {
-    if (Eof(FFile)) return false;
-    C = ReadChar(FFile);
-    return true;
-  }
-  // The next line without its line break, cut at MaxText characters; false at the end.
-  bool Line(String& S) {
-    if (Eof(FFile)) return false;
-    S.clear();
-    while (!Eoln(FFile)) {
-      const Char C = ReadChar(FFile);
-      if (S.size() < MaxText) S += C;
-    }
-    (void)ReadLn(FFile);
-    return true;
-  }
+using TCharReader = KYR_streams::detail::TTextFileChars;
 
- private:
-  TextFile& FFile;
-};
+// The next line of F without its line break, cut at MaxText characters; false at the end.
+bool ReadLineCut(TextFile& F, String& S) {
+  if (Eof(F)) return false;
+  S.clear();
+  while (!Eoln(F)) {
+    const Char C = ReadChar(F);
+    if (S.size() < MaxText) S += C;
+  }
+  (void)ReadLn(F);
+  return true;
+}
 
 // Phase 1: true when the line opens a label element whose identifier matches.
 bool IsOpeningLine(const String& Line, const String& WantedId) {
@@ -121,16 +113,14 @@ struct TElement {
 };
 
 bool ReadElement(TCharReader& In, TElement& E) {
-  Char C = 0;
-  do {
-    if (!In.Next(C)) return false;
-  } while (C != u'<');
+  // The tag with its ">", cut at MaxText characters: a cut tag keeps its end. Tags
+  // beginning with "!" are elements like any other here.
   String T;
-  do {
-    if (!In.Next(C)) return false;
-    if (T.size() < MaxText) T += C;
-  } while (C != u'>');
-  if (T.back() != u'>') T.back() = u'>';  // a cut tag keeps its end
+  if (!KYR_streams::detail::NextTagText(In, T,
+                                        {.SkipDeclarations = false, .MaxLength = MaxText - 1}))
+    return false;
+  T += u'>';
+  Char C = 0;
   const size_t Blank = T.find(u' ');
   E = {};
   if (T.find(u"/>") != String::npos) {
@@ -201,14 +191,14 @@ void TCustomTextLabel::WriteToOpenXMLFile(TextFile& F, bool XmlDeclaration, cons
 }
 
 void TCustomTextLabel::ApplyElement(int32_t Keyword, const String& A, const String& Content) {
-  using detail::AttribValue;
   using detail::ScanFloatText;
   using detail::ScanHexText;
   using detail::ScanIntText;
-  auto Float = [&](const char16_t* Name) { return ScanFloatText(AttribValue(A, Name)); };
-  auto Int = [&](const char16_t* Name) { return ScanIntText(AttribValue(A, Name)); };
+  using KYR_streams::ScanForXMLAttrib;
+  auto Float = [&](const char16_t* Name) { return ScanFloatText(ScanForXMLAttrib(A, Name)); };
+  auto Int = [&](const char16_t* Name) { return ScanIntText(ScanForXMLAttrib(A, Name)); };
   auto Hex = [&](const char16_t* Name) {
-    return static_cast<TColor>(ScanHexText(AttribValue(A, Name)));
+    return static_cast<TColor>(ScanHexText(ScanForXMLAttrib(A, Name)));
   };
   switch (Keyword) {
     case kwPosXY:
@@ -234,26 +224,26 @@ void TCustomTextLabel::ApplyElement(int32_t Keyword, const String& A, const Stri
       FVisible = Int(u"val") == 1;
       break;
     case kwAlignment: {
-      if (int32_t I = XmlNameIndex(xmlAlignment, AttribValue(A, u"horiz")); I > 0)
+      if (int32_t I = XmlNameIndex(xmlAlignment, ScanForXMLAttrib(A, u"horiz")); I > 0)
         FAlignment = static_cast<TAlignment>(I - 1);
-      if (int32_t I = XmlNameIndex(xmlVerticalAlignment, AttribValue(A, u"vert")); I > 0)
+      if (int32_t I = XmlNameIndex(xmlVerticalAlignment, ScanForXMLAttrib(A, u"vert")); I > 0)
         FVertAlign = static_cast<TVerticalAlignment>(I - 1);
       break;
     }
     case kwAttachMode:
-      if (int32_t I = XmlNameIndex(xmlTxtLblAttachMode, AttribValue(A, u"val")); I > 0)
+      if (int32_t I = XmlNameIndex(xmlTxtLblAttachMode, ScanForXMLAttrib(A, u"val")); I > 0)
         FAttachDat = static_cast<TTxtLblAttachMode>(I - 1);
       break;
     case kwStyle:
-      if (int32_t I = XmlNameIndex(xmlTxtLblMode, AttribValue(A, u"val")); I > 0)
+      if (int32_t I = XmlNameIndex(xmlTxtLblMode, ScanForXMLAttrib(A, u"val")); I > 0)
         FMode = static_cast<TTxtLblMode>(I - 1);
       break;
     case kwFont: {
       // An empty name or a size below 1 is no font setting and keeps the current one.
-      if (const String Name = AttribValue(A, u"name"); !Name.empty()) FFont.SetName(Name);
+      if (const String Name = ScanForXMLAttrib(A, u"name"); !Name.empty()) FFont.SetName(Name);
       if (const int32_t Size = Int(u"size"); Size > 0) FFont.SetSize(Size);
       FFont.SetColor(Hex(u"color"));
-      FFont.SetStyle(ParseStyleList(AttribValue(A, u"style")));
+      FFont.SetStyle(ParseStyleList(ScanForXMLAttrib(A, u"style")));
       break;
     }
     case kwCaption:
@@ -269,7 +259,7 @@ bool TCustomTextLabel::ReadFromOpenXMLFile(TextFile& F, const String& Id) {
   const String WantedId = LowerCase(Id);
   String Line;
   bool Found = false;
-  while (!Found && In.Line(Line)) Found = IsOpeningLine(Line, WantedId);
+  while (!Found && ReadLineCut(F, Line)) Found = IsOpeningLine(Line, WantedId);
   if (!Found) return false;
   // The elements are stored into a copy, which replaces the label only when the closing
   // element is reached.

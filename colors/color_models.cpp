@@ -7,6 +7,7 @@
 
 #include "KYR_stringl_utils.h"
 #include "internal/color_parts.h"
+#include "runtime/internal/ascii.h"
 
 using namespace KYR_runtime;
 
@@ -23,13 +24,6 @@ namespace {
 Extended ClampUnit(Extended X, Extended IfNaN) {
   if (std::isnan(X)) return IfNaN;
   return std::clamp<Extended>(X, 0, 1);
-}
-
-int32_t HexDigitValue(Char C) {
-  if (C >= u'0' && C <= u'9') return C - u'0';
-  if (C >= u'A' && C <= u'F') return C - u'A' + 10;
-  if (C >= u'a' && C <= u'f') return C - u'a' + 10;
-  return -1;
 }
 
 int32_t ToInt32(int64_t V) {
@@ -80,7 +74,7 @@ TColor detail::ScanHexColor(const String& S) {
   while (I < S.size() && S[I] == u' ') ++I;
   uint32_t Value = 0;
   for (; I < S.size(); ++I) {
-    const int32_t D = HexDigitValue(S[I]);
+    const int32_t D = KYR_runtime::detail::HexDigitValue(S[I]);
     if (D < 0) break;
     Value = Value * 16 + static_cast<uint32_t>(D);
   }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "KYR_streams_textnum.h"
+#include "runtime/internal/ascii.h"
 
 using namespace KYR_runtime;
 
@@ -14,15 +15,13 @@ namespace KYR_dstruct {
 
 namespace {
 
-Char FoldChar(Char C) {
-  return C >= u'A' && C <= u'Z' ? static_cast<Char>(C + (u'a' - u'A')) : C;
-}
+using KYR_runtime::detail::AsciiLower;
 
 // Stored equals Folded (already lower case) once Stored is folded too; no allocation.
 bool EqualsFolded(const String& Stored, const String& Folded) {
   if (Stored.size() != Folded.size()) return false;
   for (size_t I = 0; I < Stored.size(); ++I)
-    if (FoldChar(Stored[I]) != Folded[I]) return false;
+    if (AsciiLower(Stored[I]) != Folded[I]) return false;
   return true;
 }
 

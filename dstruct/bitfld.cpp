@@ -10,6 +10,7 @@
 
 #include "internal/assign_to.h"
 #include "internal/dstruct_logicop.h"
+#include "runtime/internal/cpu.h"
 
 #include "runtime/internal/assert.h"
 
@@ -55,8 +56,9 @@ __attribute__((target("popcnt"))) int64_t CountBytesPopcnt(const uint8_t* P, siz
 }
 
 int64_t CountSetBits(const uint8_t* P, size_t N) {
-  static const bool HasPopcnt = __builtin_cpu_supports("popcnt");
-  return HasPopcnt ? CountBytesPopcnt(P, N) : CountBytes(P, N);
+  using KYR_runtime::detail::CpuHas;
+  using KYR_runtime::detail::TCpuFeature;
+  return CpuHas(TCpuFeature::Popcnt) ? CountBytesPopcnt(P, N) : CountBytes(P, N);
 }
 #else
 int64_t CountSetBits(const uint8_t* P, size_t N) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "internal/dstruct_crc.h"
+#include "runtime/internal/cpu.h"
 
 using namespace KYR_runtime;
 
@@ -70,16 +71,16 @@ uint32_t Crc32Slicing(uint32_t Reg, const uint8_t* P, size_t N) {
 }
 
 #if defined(__x86_64__)
+using KYR_runtime::detail::CpuHas;
+using KYR_runtime::detail::TCpuFeature;
+
 bool HasClmul() {
-  static const bool Has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-  return Has;
+  return CpuHas(TCpuFeature::Pclmul) && CpuHas(TCpuFeature::Sse41);
 }
 
 bool HasVClmul() {
-  static const bool Has = HasClmul() && __builtin_cpu_supports("vpclmulqdq") &&
-                          __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                          __builtin_cpu_supports("avx512bw");
-  return Has;
+  return HasClmul() && CpuHas(TCpuFeature::VPclmulqdq) && CpuHas(TCpuFeature::Avx512F) &&
+         CpuHas(TCpuFeature::Avx512VL) && CpuHas(TCpuFeature::Avx512BW);
 }
 
 // Below these lengths the table is as fast as folding.

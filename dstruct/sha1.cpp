@@ -6,11 +6,8 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <cpuid.h>
-#endif
-
 #include "internal/dstruct_sha1.h"
+#include "runtime/internal/cpu.h"
 
 using namespace KYR_runtime;
 
@@ -62,17 +59,10 @@ void Sha1BlocksPortable(uint32_t State[5], const uint8_t* Data, size_t N) {
 }
 
 #if defined(__x86_64__)
-// The SHA extensions: CPUID leaf 7, EBX bit 29 (not every compiler's
-// __builtin_cpu_supports knows them).
-bool CpuHasSha() {
-  unsigned A = 0, B = 0, C = 0, D = 0;
-  return __get_cpuid_count(7, 0, &A, &B, &C, &D) != 0 && (B & (1u << 29)) != 0;
-}
-
 bool HasShaNi() {
-  static const bool Has =
-      CpuHasSha() && __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
-  return Has;
+  using KYR_runtime::detail::CpuHas;
+  using KYR_runtime::detail::TCpuFeature;
+  return CpuHas(TCpuFeature::Sha) && CpuHas(TCpuFeature::Sse41) && CpuHas(TCpuFeature::Ssse3);
 }
 #endif
 

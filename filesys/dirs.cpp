@@ -10,6 +10,7 @@
 
 #include "internal/listing.h"
 #include "internal/trash.h"
+#include "runtime/internal/ascii.h"
 #include "runtime/internal/io.h"
 #include "runtime/sys/sys.h"
 
@@ -184,17 +185,14 @@ bool IsAscii(const TText& S) {
   });
 }
 
-char AsciiUpper(char C) {
-  return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C;
-}
-
 // The wildcard match of MatchesMask on ASCII bytes, Mask already upper-cased: "*" any
 // run, "?" one character; on a mismatch the last "*" takes one more character.
 bool MatchAscii(std::string_view Name, std::string_view Mask) {
   size_t N = 0, M = 0;
   size_t StarMask = std::string_view::npos, StarName = 0;
   while (N < Name.size()) {
-    if (M < Mask.size() && (Mask[M] == '?' || Mask[M] == AsciiUpper(Name[N]))) {
+    if (M < Mask.size() &&
+        (Mask[M] == '?' || Mask[M] == KYR_runtime::detail::AsciiUpper(Name[N]))) {
       ++N;
       ++M;
     } else if (M < Mask.size() && Mask[M] == '*') {

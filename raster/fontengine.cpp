@@ -114,15 +114,7 @@ FT_Face SizedFace(const TFont& Font) {
 // The code points of UTF-16 text; unpaired surrogates stand for themselves.
 template <class F>
 void ForEachCodePoint(const String& Text, F&& Do) {
-  for (size_t I = 0; I < Text.size(); ++I) {
-    char32_t C = Text[I];
-    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 &&
-        Text[I + 1] <= 0xDFFF) {
-      C = 0x10000 + ((C - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
-      ++I;
-    }
-    Do(C);
-  }
+  for (size_t I = 0; I < Text.size();) Do(KYR_runtime::NextCodePoint(Text, I));
 }
 
 int32_t Round26_6(FT_Pos V) {

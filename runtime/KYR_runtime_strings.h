@@ -111,4 +111,56 @@ void Insert(const String& Source, String& S, int32_t Index);
 [[nodiscard]] int32_t AnsiCompareText(const String& S1, const String& S2);
 [[nodiscard]] bool AnsiSameText(const String& S1, const String& S2);
 
+// --- UTF-16 surrogate pairs -----------------------------------------------------
+
+// The first code point that UTF-16 writes as a surrogate pair.
+inline constexpr char32_t FirstSupplementary = 0x10000;
+
+// A leading (high) surrogate, D800..DBFF.
+[[nodiscard]] constexpr bool IsHighSurrogate(char32_t C) {
+  return C >= 0xD800 && C <= 0xDBFF;
+}
+// A trailing (low) surrogate, DC00..DFFF.
+[[nodiscard]] constexpr bool IsLowSurrogate(char32_t C) {
+  return C >= 0xDC00 && C <= 0xDFFF;
+}
+// Either half of a pair, D800..DFFF.
+[[nodiscard]] constexpr bool IsSurrogate(char32_t C) {
+  return C >= 0xD800 && C <= 0xDFFF;
+}
+// The code point of the pair High, Low.
+[[nodiscard]] constexpr char32_t CombineSurrogates(char32_t High, char32_t Low) {
+  return FirstSupplementary + ((High - 0xD800) << 10) + (Low - 0xDC00);
+}
+
+// The two halves of a code point from 10000 to 10FFFF.
+struct TSurrogatePair {
+  Char High;
+  Char Low;
+};
+[[nodiscard]] constexpr TSurrogatePair SplitSurrogates(char32_t C) {
+  C -= FirstSupplementary;
+  return {static_cast<Char>(0xD800 + (C >> 10)), static_cast<Char>(0xDC00 + (C & 0x3FF))};
+}
+
+// Appends code point C (at most 10FFFF) to Out: one unit up to FFFF, else a pair.
+inline void AppendCodePoint(String& Out, char32_t C) {
+  if (C < FirstSupplementary) {
+    Out.push_back(static_cast<Char>(C));
+    return;
+  }
+  const TSurrogatePair P = SplitSurrogates(C);
+  Out.push_back(P.High);
+  Out.push_back(P.Low);
+}
+
+// The code point at S[I] (I < S.size()), moving I past it: a surrogate pair gives its
+// code point and moves by two; any other unit, an unpaired surrogate too, gives itself.
+[[nodiscard]] constexpr char32_t NextCodePoint(std::u16string_view S, size_t& I) {
+  const char32_t C = S[I++];
+  if (IsHighSurrogate(C) && I < S.size() && IsLowSurrogate(S[I]))
+    return CombineSurrogates(C, S[I++]);
+  return C;
+}
+
 }  // namespace KYR_runtime

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "KYR_runtime_objects.h"
+#include "internal/ascii.h"
 #include "sys/sys.h"
 
 namespace KYR_runtime {
@@ -216,15 +217,10 @@ void Val(const String& S, int64_t& Value, int32_t& Code) {
   uint64_t Magnitude = 0;
   size_t First = I;
   for (; I < S.size(); ++I) {
-    Char C = S[I];
-    unsigned D;
-    if (IsDigitChar(C)) {
-      D = C - u'0';
-    } else if (Base == 16 && UpCase(C) >= u'A' && UpCase(C) <= u'F') {
-      D = UpCase(C) - u'A' + 10;
-    } else {
-      break;
-    }
+    const Char C = S[I];
+    const int32_t Digit = Base == 16 ? detail::HexDigitValue(C) : (IsDigitChar(C) ? C - u'0' : -1);
+    if (Digit < 0) break;
+    const auto D = static_cast<unsigned>(Digit);
     if (Magnitude > (Limit - D) / Base) {
       Code = static_cast<int32_t>(I + 1);
       return;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "internal/ascii.h"
 #include "sys/sys.h"
 
 namespace KYR_runtime {
@@ -16,16 +17,6 @@ namespace {
 constexpr Char ReplacementChar = 0xFFFD;
 // A byte B that is no part of valid UTF-8 stands in a native name as ByteEscapeBase + B.
 constexpr char32_t ByteEscapeBase = 0xDC00;
-
-void AppendCodePoint(String& Out, char32_t C) {
-  if (C < 0x10000) {
-    Out.push_back(static_cast<Char>(C));
-    return;
-  }
-  C -= 0x10000;
-  Out.push_back(static_cast<Char>(0xD800 + (C >> 10)));
-  Out.push_back(static_cast<Char>(0xDC00 + (C & 0x3FF)));
-}
 
 void AppendUtf8(std::string& Out, char32_t C) {
   if (C < 0x80) {
@@ -76,15 +67,9 @@ bool DecodeSequence(std::string_view In, size_t I, char32_t& C, size_t& Next) {
     ++J, ++Got;
   }
   Next = J;
-  return Got == Extra && C >= Min && C <= 0x10FFFF && !(C >= 0xD800 && C <= 0xDFFF);
+  return Got == Extra && C >= Min && C <= 0x10FFFF && !IsSurrogate(C);
 }
 
-bool IsHighSurrogate(char32_t C) {
-  return C >= 0xD800 && C <= 0xDBFF;
-}
-bool IsLowSurrogate(char32_t C) {
-  return C >= 0xDC00 && C <= 0xDFFF;
-}
 bool IsByteEscape(char32_t C) {
   return C >= ByteEscapeBase + 0x80 && C <= ByteEscapeBase + 0xFF;
 }
@@ -94,17 +79,14 @@ bool IsByteEscape(char32_t C) {
 std::string EncodeUtf8(const String& S, bool Escapes) {
   std::string Out;
   Out.reserve(S.size());
-  for (size_t I = 0; I < S.size(); ++I) {
-    char32_t C = S[I];
-    if (IsHighSurrogate(C) && I + 1 < S.size() && IsLowSurrogate(S[I + 1])) {
-      C = 0x10000 + ((C - 0xD800) << 10) + (S[I + 1] - 0xDC00);
-      ++I;
-    } else if (Escapes && IsByteEscape(C)) {
+  size_t I = 0;
+  while (I < S.size()) {
+    char32_t C = NextCodePoint(S, I);
+    if (Escapes && IsByteEscape(C)) {
       Out.push_back(static_cast<char>(C - ByteEscapeBase));
       continue;
-    } else if (C >= 0xD800 && C <= 0xDFFF) {
-      C = ReplacementChar;
     }
+    if (IsSurrogate(C)) C = ReplacementChar;
     AppendUtf8(Out, C);
   }
   return Out;
@@ -290,10 +272,10 @@ String StringOfChar(Char C, int32_t Count) {
 // --- ASCII folding -------------------------------------------------------------------
 
 Char UpCase(Char C) {
-  return (C >= u'a' && C <= u'z') ? static_cast<Char>(C - 32) : C;
+  return detail::AsciiUpper(C);
 }
 Char LoCase(Char C) {
-  return (C >= u'A' && C <= u'Z') ? static_cast<Char>(C + 32) : C;
+  return detail::AsciiLower(C);
 }
 
 String UpperCase(const String& S) {
@@ -333,7 +315,7 @@ namespace {
 // Surrogates and characters whose mapping leaves the 16-bit range stay as they are.
 Char MapChar(Char C, bool Upper) {
   if (C < 0x80) return Upper ? UpCase(C) : LoCase(C);
-  if (C >= 0xD800 && C <= 0xDFFF) return C;
+  if (IsSurrogate(C)) return C;
   char32_t M = Upper ? detail::sys::UpperWide(C) : detail::sys::LowerWide(C);
   return M > 0xFFFF ? C : static_cast<Char>(M);
 }

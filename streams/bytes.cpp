@@ -1,6 +1,5 @@
 #include "internal/bytes.h"
 
-#include <bit>
 #include <cstring>
 #include <iterator>
 
@@ -8,21 +7,23 @@
 #include <emmintrin.h>
 #endif
 
+#include "stringl/internal/lanes.h"
 #include "sys/sys.h"
 
 namespace KYR_streams::detail {
 
 const uint8_t* FindLineControl(const uint8_t* P, const uint8_t* End) {
 #if defined(__SSE2__)
+  using V = KYR_stringl::detail::TLanes<uint8_t>;
   const __m128i Space = _mm_set1_epi8(32);
   const __m128i Tab = _mm_set1_epi8(9);
-  for (; End - P >= 16; P += 16) {
-    __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-    // Kept bytes: V >= 32 (unsigned) or V == 9.
-    __m128i Kept = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(V, Space), V), _mm_cmpeq_epi8(V, Tab));
-    unsigned Mask = ~static_cast<unsigned>(_mm_movemask_epi8(Kept)) & 0xFFFFu;
-    if (Mask != 0) return P + std::countr_zero(Mask);
-  }
+  const uint8_t* Hit = KYR_stringl::detail::FindInBlocks(P, End, [&](const uint8_t* At) {
+    const __m128i X = V::Load(At);
+    // Kept bytes: X >= 32 (unsigned) or X == 9.
+    const __m128i Kept = _mm_or_si128(V::Equal(_mm_max_epu8(X, Space), X), V::Equal(X, Tab));
+    return ~V::Mask(Kept) & 0xFFFFu;
+  });
+  if (Hit) return Hit;
 #endif
   for (; P < End; ++P)
     if (*P < 32 && *P != 9) return P;

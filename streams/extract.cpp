@@ -8,6 +8,7 @@
 
 #include "internal/bytes.h"
 #include "internal/tagsyntax.h"
+#include "runtime/internal/ascii.h"
 
 using namespace KYR_runtime;
 
@@ -121,14 +122,13 @@ std::string LowBytes(const String& S) {
 
 std::string FoldBytes(std::string_view S) {
   std::string F(S);
-  for (char& C : F) C = static_cast<char>(detail::FoldByte(static_cast<uint8_t>(C)));
+  for (char& C : F) C = KYR_runtime::detail::AsciiLower(C);
   return F;
 }
 
 std::string UpperBytes(std::string_view S) {
   std::string U(S);
-  for (char& C : U)
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
+  for (char& C : U) C = KYR_runtime::detail::AsciiUpper(C);
   return U;
 }
 

@@ -277,7 +277,8 @@ String ReadStreamUntil(TStream& Stream, const String& SearchText, int32_t& Statu
   bool CanMatch = !SearchText.empty();
   for (Char C : SearchText) {
     if (C > 255) CanMatch = false;
-    Pattern.push_back(static_cast<char>(detail::FoldByte(static_cast<uint8_t>(C & 0xFF))));
+    Pattern.push_back(
+        static_cast<char>(KYR_runtime::detail::AsciiLower(static_cast<uint8_t>(C & 0xFF))));
   }
   const size_t M = Pattern.size();
   std::string Read;    // raw bytes consumed so far
@@ -293,7 +294,7 @@ String ReadStreamUntil(TStream& Stream, const String& SearchText, int32_t& Statu
     Read.append(reinterpret_cast<const char*>(W.data()), Take);
     Folded.resize(Read.size());
     for (size_t I = Old; I < Read.size(); ++I)
-      Folded[I] = static_cast<char>(detail::FoldByte(static_cast<uint8_t>(Read[I])));
+      Folded[I] = static_cast<char>(KYR_runtime::detail::AsciiLower(static_cast<uint8_t>(Read[I])));
     In.Consume(Take);
     if (!CanMatch) continue;
     // A match may start up to M - 1 bytes before the new block.

@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "runtime/internal/ascii.h"
+
 using namespace KYR_runtime;
 
 namespace KYR_stringl {
@@ -39,17 +41,7 @@ int64_t FindInRanges(const CharT* T, int64_t From, int64_t To, const Char* Lo, c
       In = _mm_or_si128(In, V::Equal(V::MinusSat(V::Minus(X, VLo[I]), VWidth[I]), Zero));
     return V::Mask(In);
   };
-  while (E - P >= V::Count) {
-    const unsigned Mask = Members(P);
-    if (Mask != 0) return (P - T) + V::FirstLane(Mask) + 1;
-    P += V::Count;
-  }
-  // The rest of a short span in one load of the last lanes, when the text holds them,
-  // with the lanes before P masked off.
-  if (P < E && E - T >= V::Count) {
-    const unsigned Mask = Members(E - V::Count) & V::FromLane(P - (E - V::Count));
-    return Mask != 0 ? (E - V::Count - T) + V::FirstLane(Mask) + 1 : To + 1;
-  }
+  if (const CharT* Hit = FindInSpan(T, P, E, Members)) return (Hit - T) + 1;
 #endif
   for (; P < E; ++P)
     for (int32_t I = 0; I < N; ++I)
@@ -78,12 +70,12 @@ constexpr size_t KeptMemoWords = size_t{1} << 14;
 
 // The other case of an ASCII lower-case letter when folding, else C itself.
 Char OtherCase(Char C, bool Fold) {
-  return Fold && C >= u'a' && C <= u'z' ? Char(C - 32) : C;
+  return Fold ? KYR_runtime::detail::AsciiUpper(C) : C;
 }
 
 // C folded to lower case (ASCII letters only) when folding, else C itself.
 Char FoldCase(Char C, bool Fold) {
-  return Fold && C >= u'A' && C <= u'Z' ? Char(C + 32) : C;
+  return Fold ? KYR_runtime::detail::AsciiLower(C) : C;
 }
 
 }  // namespace

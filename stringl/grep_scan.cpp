@@ -4,27 +4,22 @@
 #include <cstring>
 #include <utility>
 
+#include "runtime/internal/ascii.h"
+
 using namespace KYR_runtime;
 
 namespace KYR_stringl {
 namespace {
 
-bool IsAsciiLetter(unsigned char C) {
-  return (C | 0x20) >= 'a' && (C | 0x20) <= 'z';
-}
-
-// The bits a byte is OR-ed with before comparing it with needle byte C: 0x20 folds an
-// ASCII letter to lower case, so both cases compare equal to the lower-case C.
-unsigned char FoldMask(unsigned char C, bool IgnoreCase) {
-  return IgnoreCase && IsAsciiLetter(C) ? 0x20 : 0;
-}
+using KYR_runtime::detail::AsciiLower;
+using KYR_runtime::detail::AsciiUpper;
 
 // Whether the N bytes at T equal Needle, letters in either case when IgnoreCase. Needles
 // are short and most candidates fail early: a plain loop beats a library call.
 bool EqualAt(const unsigned char* T, const unsigned char* Needle, size_t N, bool IgnoreCase) {
   for (size_t I = 0; I < N; ++I) {
-    const unsigned char M = FoldMask(Needle[I], IgnoreCase);
-    if ((T[I] | M) != (Needle[I] | M)) return false;
+    const bool Equal = IgnoreCase ? AsciiLower(T[I]) == AsciiLower(Needle[I]) : T[I] == Needle[I];
+    if (!Equal) return false;
   }
   return true;
 }
@@ -40,8 +35,8 @@ size_t FindLiteralBytes(std::string_view Text, size_t From, std::string_view Nee
   const auto* Nd = reinterpret_cast<const unsigned char*>(Needle.data());
   // A needle byte in both cases when case is ignored and it is a letter, else itself twice.
   auto Cases = [&](unsigned char C) -> std::pair<Char, Char> {
-    if (FoldMask(C, IgnoreCase) == 0) return {C, C};
-    return {Char(C | 0x20), Char(C & ~0x20)};
+    if (!IgnoreCase) return {C, C};
+    return {AsciiLower(C), AsciiUpper(C)};
   };
   const auto [F1, F2] = Cases(Nd[0]);
   if (N == 1 && F1 == F2) {

@@ -3,19 +3,13 @@
 
 #include <algorithm>
 
+#include "runtime/internal/ascii.h"
+
 using namespace KYR_runtime;
 
 namespace KYR_stringl {
-namespace {
-
-bool IsAsciiLower(Char C) {
-  return C >= u'a' && C <= u'z';
-}
-bool IsAsciiUpper(Char C) {
-  return C >= u'A' && C <= u'Z';
-}
-
-}  // namespace
+using KYR_runtime::detail::IsAsciiLower;
+using KYR_runtime::detail::IsAsciiUpper;
 
 String ChangeCase(const String& S) {
   String R = S;

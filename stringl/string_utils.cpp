@@ -6,6 +6,7 @@
 #include <array>
 
 #include "internal/hex_reader.h"
+#include "runtime/internal/ascii.h"
 
 using namespace KYR_runtime;
 
@@ -16,7 +17,7 @@ bool IsDigit(Char C) {
 }
 
 bool IsLetter(Char C) {
-  return (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z');
+  return KYR_runtime::detail::IsAsciiLetter(C);
 }
 
 bool IsDigitLetter(Char C) {
@@ -28,10 +29,7 @@ bool IsHexChar(Char C) {
 }
 
 int32_t HexDigitValue(Char C) {
-  if (IsDigit(C)) return C - u'0';
-  if (C >= u'A' && C <= u'F') return C - u'A' + 10;
-  if (C >= u'a' && C <= u'f') return C - u'a' + 10;
-  return -1;
+  return KYR_runtime::detail::HexDigitValue(C);
 }
 
 bool IsUmlaut(Char C) {

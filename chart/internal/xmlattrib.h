@@ -1,4 +1,5 @@
-// The attribute lookup and value scanners of the text-label reader.
+// The value scanners of the text-label reader (attributes are found by the streams
+// module's ScanForXMLAttrib).
 #pragma once
 
 #include <cstdint>
@@ -9,12 +10,6 @@ namespace KYR_kyrbase::detail {
 
 using KYR_runtime::String;
 
-// The value of the attribute Name (given in lower case) in an attribute text such as
-// `x= 1.000E+0002 name="Sans" flag`: pairs are split from the start, values may be quoted
-// or bare (a bare value ends at a blank or a quotation mark); a quotation mark in a name,
-// an "=" right after another or inside a bare value ends the search. Empty when the
-// attribute is not found.
-[[nodiscard]] String AttribValue(const String& Attributes, const String& Name);
 // Blanks skipped (never the last character), an optional sign, decimal digits up to the
 // first other character; wraps modulo 2^32; no digits give 0.
 [[nodiscard]] int32_t ScanIntText(const String& S);

@@ -1,32 +1,23 @@
-// The processor-query layer of KYR_cpuid: the CPUID and time-stamp counter instructions,
-// and the pure rules the public functions apply to what they return (leaf acceptance,
-// signature fields, brand text).
+// The processor-query layer of KYR_cpuid: the runtime's CPUID and time-stamp counter
+// access, and the pure rules the public functions apply to what they return (leaf
+// acceptance, signature fields, brand text).
 #pragma once
 
 #include <cstdint>
 
 #include "KYR_runtime.h"
+#include "runtime/internal/cpu.h"
 
 namespace KYR_cpuid::detail {
 
 using KYR_runtime::String;
 
-// The four registers a CPUID query yields.
-struct TCpuIdRegs {
-  uint32_t EAX = 0;
-  uint32_t EBX = 0;
-  uint32_t ECX = 0;
-  uint32_t EDX = 0;
-};
-
-// True when the processor has CPUID (x86 only).
-[[nodiscard]] bool HasCpuId();
-// Executes CPUID for Leaf, sub-leaf 0, with no checks; all zero where there is no CPUID.
-[[nodiscard]] TCpuIdRegs RawCpuId(uint32_t Leaf);
-// True where the time-stamp counter can be read (x86 only).
-[[nodiscard]] bool HasTimeStampCounter();
-// The time-stamp counter; 0 where there is none.
-[[nodiscard]] uint64_t ReadTimeStampCounter();
+// The instructions, from the runtime's processor layer.
+using KYR_runtime::detail::HasCpuId;
+using KYR_runtime::detail::HasTimeStampCounter;
+using KYR_runtime::detail::RawCpuId;
+using KYR_runtime::detail::ReadTimeStampCounter;
+using KYR_runtime::detail::TCpuIdRegs;
 
 inline constexpr uint32_t FirstExtendedLeaf = 0x80000000u;
 

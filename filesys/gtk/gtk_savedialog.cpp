@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "filesys/internal/savedialog_plugin.h"
+#include "runtime/internal/ascii.h"
 
 namespace {
 
@@ -18,16 +19,17 @@ constexpr const char* kIndexKey = "kyr-type-index";
 std::string CaseFreePattern(std::string_view Pattern) {
   if (Pattern == "*.*") return "*";
   std::string Out;
+  using KYR_runtime::detail::AsciiLower;
+  using KYR_runtime::detail::AsciiUpper;
+  using KYR_runtime::detail::IsAsciiLetter;
   for (char C : Pattern) {
-    const bool Letter = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
-    if (!Letter) {
+    if (!IsAsciiLetter(C)) {
       Out += C;
       continue;
     }
-    const char Lower = static_cast<char>(C | 0x20);
     Out += '[';
-    Out += Lower;
-    Out += static_cast<char>(Lower & ~0x20);
+    Out += AsciiLower(C);
+    Out += AsciiUpper(C);
     Out += ']';
   }
   return Out;

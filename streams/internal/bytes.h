@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "KYR_runtime.h"
+#include "runtime/internal/ascii.h"
 
 namespace KYR_streams::detail {
 
@@ -21,10 +22,5 @@ KYR_runtime::String BytesToString(const uint8_t* P, size_t N);
 // first-touch page faults otherwise dominate building a result of many megabytes. A hint
 // only; ignored where unsupported and for small sizes.
 void AdviseLargeString(KYR_runtime::String& S);
-
-// ASCII lower case of a byte.
-constexpr uint8_t FoldByte(uint8_t B) {
-  return B >= 'A' && B <= 'Z' ? B + 32 : B;
-}
 
 }  // namespace KYR_streams::detail

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "KYR_runtime.h"
@@ -79,10 +80,18 @@ class TTextFileChars {
   TextFile& FFile;
 };
 
-// Steps over text and comments up to the next tag and collects its tag text (without
-// "<" and ">"). False when the input ends first, also inside a tag.
+// How NextTagText reads a tag: whether tags whose text begins with "!" (comments,
+// declarations) are stepped over, and how many characters of a tag text are kept (the
+// rest is read and dropped).
+struct TTagTextRules {
+  bool SkipDeclarations = true;
+  size_t MaxLength = std::numeric_limits<size_t>::max();
+};
+
+// Steps over text (and comments, by Rules) up to the next tag and collects its tag text
+// (without "<" and ">"). False when the input ends first, also inside a tag.
 template <class Src>
-bool NextTagText(Src& In, String& TagText) {
+bool NextTagText(Src& In, String& TagText, const TTagTextRules& Rules = {}) {
   for (;;) {
     Char C;
     do {
@@ -96,10 +105,10 @@ bool NextTagText(Src& In, String& TagText) {
         Closed = true;
         break;
       }
-      TagText.push_back(C);
+      if (TagText.size() < Rules.MaxLength) TagText.push_back(C);
     }
     if (!Closed) return false;
-    if (TagText.empty() || TagText[0] != u'!') return true;
+    if (!Rules.SkipDeclarations || TagText.empty() || TagText[0] != u'!') return true;
   }
 }
 

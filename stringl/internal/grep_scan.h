@@ -5,54 +5,10 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "KYR_stringl_grep.h"
+#include "lanes.h"
 
 namespace KYR_stringl::detail {
-
-#if defined(__SSE2__)
-// Sixteen bytes of text as lanes of CharT: sixteen bytes or eight 16-bit characters. A
-// movemask holds sizeof(CharT) bits per lane.
-template <class CharT>
-struct TLanes {
-  static constexpr int64_t Count = 16 / sizeof(CharT);
-  static constexpr bool Bytes = sizeof(CharT) == 1;
-
-  static __m128i Load(const CharT* P) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-  }
-  static __m128i Splat(Char C) {
-    if constexpr (Bytes) return _mm_set1_epi8(static_cast<char>(C));
-    return _mm_set1_epi16(static_cast<short>(C));
-  }
-  static __m128i Equal(__m128i A, __m128i B) {
-    if constexpr (Bytes) return _mm_cmpeq_epi8(A, B);
-    return _mm_cmpeq_epi16(A, B);
-  }
-  // A - B, wrapping, and A - B saturated at 0.
-  static __m128i Minus(__m128i A, __m128i B) {
-    if constexpr (Bytes) return _mm_sub_epi8(A, B);
-    return _mm_sub_epi16(A, B);
-  }
-  static __m128i MinusSat(__m128i A, __m128i B) {
-    if constexpr (Bytes) return _mm_subs_epu8(A, B);
-    return _mm_subs_epu16(A, B);
-  }
-  static unsigned Mask(__m128i X) { return static_cast<unsigned>(_mm_movemask_epi8(X)); }
-  // One bit a lane of a comparison result (lanes all ones or all zeros).
-  static unsigned LaneMask(__m128i X) {
-    if constexpr (Bytes) return Mask(X);
-    return Mask(_mm_packs_epi16(X, _mm_setzero_si128()));
-  }
-  // The lane of the lowest bit of a non-zero mask.
-  static int64_t FirstLane(unsigned Mask) { return __builtin_ctz(Mask) / sizeof(CharT); }
-  // The mask bits of lane K and the lanes after it.
-  static unsigned FromLane(int64_t K) { return ~0u << (sizeof(CharT) * K); }
-};
-#endif
 
 // The highest code a text unit of type CharT holds.
 template <class CharT>
@@ -67,12 +23,11 @@ inline int64_t FindChar(const CharT* T, int64_t From, int64_t To, Char A, Char B
   using V = TLanes<CharT>;
   const __m128i VA = V::Splat(A);
   const __m128i VB = V::Splat(B);
-  while (E - P >= V::Count) {
-    const __m128i X = V::Load(P);
-    const unsigned Mask = V::Mask(_mm_or_si128(V::Equal(X, VA), V::Equal(X, VB)));
-    if (Mask != 0) return (P - T) + V::FirstLane(Mask) + 1;
-    P += V::Count;
-  }
+  const CharT* Hit = FindInBlocks(P, E, [&](const CharT* At) {
+    const __m128i X = V::Load(At);
+    return V::Mask(_mm_or_si128(V::Equal(X, VA), V::Equal(X, VB)));
+  });
+  if (Hit) return (Hit - T) + 1;
 #endif
   for (; P < E; ++P)
     if (*P == A || *P == B) return (P - T) + 1;
@@ -99,16 +54,7 @@ inline int64_t FindPair(const CharT* T, int64_t From, int64_t To, Char A1, Char 
     const __m128i M2 = _mm_or_si128(V::Equal(Y, VA2), V::Equal(Y, VB2));
     return V::Mask(_mm_and_si128(M1, M2));
   };
-  while (E - P >= V::Count) {
-    const unsigned Mask = Pairs(P);
-    if (Mask != 0) return (P - T) + V::FirstLane(Mask) + 1;
-    P += V::Count;
-  }
-  // The rest as in FindInRanges: one load ending at E, the lanes before P masked off.
-  if (P < E && E - T >= V::Count) {
-    const unsigned Mask = Pairs(E - V::Count) & V::FromLane(P - (E - V::Count));
-    return Mask != 0 ? (E - V::Count - T) + V::FirstLane(Mask) + 1 : To + 1;
-  }
+  if (const CharT* Hit = FindInSpan(T, P, E, Pairs)) return (Hit - T) + 1;
 #endif
   for (; P < E; ++P)
     if ((*P == A1 || *P == B1) && (P[Gap] == A2 || P[Gap] == B2)) return (P - T) + 1;

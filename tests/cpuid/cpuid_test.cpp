@@ -203,15 +203,78 @@ TEST(CpuId, QueriesFromSeveralThreadsAgree) {
   EXPECT_EQ(Mismatches, std::vector<int>(4, 0));
 }
 
+// A processor without CPUID (any but x86): the runtime's processor layer is made to
+// report none, as it does on other architectures.
 TEST(CpuId, WithoutCpuIdEveryQueryRaises) {
-  if (OnX86) GTEST_SKIP() << "this processor has CPUID";
   const KYR_runtime::String Message = u"Cannot acquire CPU information (CPUID not supported)";
-  EXPECT_FALSE(CPU_IDSupport());
-  EXPECT_TRUE(ThrowsWithMessage<EKYRCpuIdError>([] { (void)CPU_VendorString(); }, Message));
-  EXPECT_TRUE(ThrowsWithMessage<EKYRCpuIdError>([] { (void)CPU_Family(); }, Message));
-  EXPECT_TRUE(ThrowsWithMessage<EKYRCpuIdError>([] { (void)CPU_MarketName(); }, Message));
-  EXPECT_TRUE(ThrowsWithMessage<EKYRCpuIdError>([] { (void)CPU_Speed(10); }, Message));
-  EXPECT_GE(CPU_Count(), 1);
+  {
+    const KYR_runtime::detail::TNoCpuIdScope NoCpuId;
+    EXPECT_FALSE(CPU_IDSupport());
+    const std::vector<std::pair<const char*, void (*)()>> Queries = {
+        {"VendorString", [] { (void)CPU_VendorString(); }},
+        {"Signature", [] { (void)CPU_Signature(); }},
+        {"FeatureSet", [] { (void)CPU_FeatureSet(); }},
+        {"ExtendedFeatureSet", [] { (void)CPU_ExtendedFeatureSet(); }},
+        {"BrandID", [] { (void)CPU_BrandID(); }},
+        {"Type", [] { (void)CPU_Type(); }},
+        {"OverDrive", [] { (void)CPU_OverDrive(); }},
+        {"Family", [] { (void)CPU_Family(); }},
+        {"ExFamily", [] { (void)CPU_ExFamily(); }},
+        {"Model", [] { (void)CPU_Model(); }},
+        {"ExModel", [] { (void)CPU_ExModel(); }},
+        {"Stepping", [] { (void)CPU_Stepping(); }},
+        {"SerialNumber", [] { (void)CPU_SerialNumber(); }},
+        {"MarketName", [] { (void)CPU_MarketName(); }},
+        {"Speed", [] { (void)CPU_Speed(10); }},
+    };
+    for (const auto& [Name, Query] : Queries)
+      EXPECT_TRUE(ThrowsWithMessage<EKYRCpuIdError>(Query, Message)) << Name;
+    // What needs no CPUID still answers.
+    EXPECT_FALSE(CPU_FDIVBugPresent());
+    EXPECT_GE(CPU_Count(), 1);
+  }
+  if (!OnX86) return;
+  // The real processor again once the scope ends.
+  EXPECT_TRUE(CPU_IDSupport());
+  EXPECT_EQ(CPU_VendorString().size(), 12u);
+}
+
+// The extensions the library's vector code chooses by agree with the kernel's flags
+// (which, like the library, leave out what the system does not save the registers of) and
+// with the compiler's own runtime test.
+TEST(CpuFeatures, AgreeWithTheKernelAndTheCompiler) {
+  if (!OnX86) GTEST_SKIP() << "no CPUID on this processor";
+#if defined(__i386__) || defined(__x86_64__)
+  using KYR_runtime::detail::CpuHas;
+  using KYR_runtime::detail::TCpuFeature;
+  std::istringstream Flags(" " + CpuInfo()["flags"] + " ");
+  std::vector<std::string> Kernel;
+  for (std::string F; Flags >> F;) Kernel.push_back(F);
+  auto KernelHas = [&](const char* F) {
+    return std::find(Kernel.begin(), Kernel.end(), F) != Kernel.end();
+  };
+  const struct {
+    TCpuFeature Feature;
+    const char* KernelFlag;
+    bool Compiler;
+  } Cases[] = {
+      {TCpuFeature::Popcnt, "popcnt", __builtin_cpu_supports("popcnt") != 0},
+      {TCpuFeature::Ssse3, "ssse3", __builtin_cpu_supports("ssse3") != 0},
+      {TCpuFeature::Sse41, "sse4_1", __builtin_cpu_supports("sse4.1") != 0},
+      {TCpuFeature::Pclmul, "pclmulqdq", __builtin_cpu_supports("pclmul") != 0},
+      {TCpuFeature::VPclmulqdq, "vpclmulqdq", __builtin_cpu_supports("vpclmulqdq") != 0},
+      {TCpuFeature::Avx512F, "avx512f", __builtin_cpu_supports("avx512f") != 0},
+      {TCpuFeature::Avx512VL, "avx512vl", __builtin_cpu_supports("avx512vl") != 0},
+      {TCpuFeature::Avx512BW, "avx512bw", __builtin_cpu_supports("avx512bw") != 0},
+      {TCpuFeature::Sha, "sha_ni", KernelHas("sha_ni")},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(CpuHas(C.Feature), KernelHas(C.KernelFlag)) << C.KernelFlag;
+    EXPECT_EQ(CpuHas(C.Feature), C.Compiler) << C.KernelFlag;
+  }
+  const KYR_runtime::detail::TNoCpuIdScope NoCpuId;
+  for (const auto& C : Cases) EXPECT_FALSE(CpuHas(C.Feature)) << C.KernelFlag;
+#endif
 }
 
 // --- Clock rate -------------------------------------------------------------------------

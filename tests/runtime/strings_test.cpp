@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 using namespace KYR_runtime;
 
@@ -129,6 +130,36 @@ TEST(NativeNames, StrayBytesBecomeEscapesAndComeBack) {
   // Other unpaired surrogates have no native form; ordinary text keeps its U+FFFD rule.
   EXPECT_EQ(StringToNative(String(1, Char(0xD800))), "\xef\xbf\xbd");
   EXPECT_EQ(StringToUtf8(u"\xDCFF"), "\xef\xbf\xbd");
+}
+
+// Pairs from the Unicode standard's UTF-16 examples and the ends of the supplementary range.
+TEST(Surrogates, PairsJoinSplitAndAreReadAsOneCodePoint) {
+  const struct {
+    char32_t Code;
+    Char High, Low;
+  } Pairs[] = {{0x10000, 0xD800, 0xDC00},
+               {0x1F600, 0xD83D, 0xDE00},
+               {0x10302, 0xD800, 0xDF02},
+               {0x10FFFF, 0xDBFF, 0xDFFF}};
+  for (const auto& P : Pairs) {
+    EXPECT_TRUE(IsHighSurrogate(P.High) && IsLowSurrogate(P.Low));
+    EXPECT_FALSE(IsLowSurrogate(P.High) || IsHighSurrogate(P.Low));
+    EXPECT_EQ(CombineSurrogates(P.High, P.Low), P.Code);
+    const TSurrogatePair Split = SplitSurrogates(P.Code);
+    EXPECT_EQ(Split.High, P.High);
+    EXPECT_EQ(Split.Low, P.Low);
+    String Text;
+    AppendCodePoint(Text, P.Code);
+    EXPECT_EQ(Text, (String{P.High, P.Low}));
+  }
+  for (char32_t C : {0xD7FFu, 0xE000u, 0xFFFFu, 0x41u})
+    EXPECT_FALSE(IsSurrogate(C)) << static_cast<uint32_t>(C);
+
+  // Unpaired halves and units outside pairs stand for themselves.
+  const String Text = {u'a', 0xD83D, 0xDE00, 0xDE00, 0xD83D, u'b', 0xD800};
+  std::vector<char32_t> Codes;
+  for (size_t I = 0; I < Text.size();) Codes.push_back(NextCodePoint(Text, I));
+  EXPECT_EQ(Codes, (std::vector<char32_t>{u'a', 0x1F600, 0xDE00, 0xD83D, u'b', 0xD800}));
 }
 
 TEST(Windows1252, EveryByteRoundTrips) {

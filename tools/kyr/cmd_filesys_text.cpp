@@ -93,7 +93,7 @@ void PrintText(const String& Text) {
   for (size_t At = 0; At < Text.size();) {
     size_t N = std::min(Slice, Text.size() - At);
     const Char Last = Text[At + N - 1];
-    if (At + N < Text.size() && Last >= 0xD800 && Last <= 0xDBFF) ++N;  // keeps a pair whole
+    if (At + N < Text.size() && IsHighSurrogate(Last)) ++N;  // keeps a pair whole
     const std::string Piece = PrintableText(StringToUtf8(Text.substr(At, N)));
     std::fwrite(Piece.data(), 1, Piece.size(), stdout);
     At += N;

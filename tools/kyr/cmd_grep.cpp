@@ -86,9 +86,8 @@ std::string EncodeLiteral(const String& Literal, KYR_runtime::TTextEncoding Enc,
   }
   if (Enc == KYR_runtime::teUtf8) {
     // U+FFFD also stands for bytes that are not UTF-8; surrogates cannot be searched as bytes.
-    const bool Plain = std::none_of(Literal.begin(), Literal.end(), [](Char C) {
-      return C == 0xFFFD || (C >= 0xD800 && C <= 0xDFFF);
-    });
+    const bool Plain = std::none_of(Literal.begin(), Literal.end(),
+                                    [](Char C) { return C == 0xFFFD || IsSurrogate(C); });
     return Plain ? StringToUtf8(Literal) : std::string();
   }
   std::string Out;
