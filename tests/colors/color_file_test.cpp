@@ -78,7 +78,7 @@ TEST(ColorFile, StoreOnStreamWritesTheFileBytes) {
   Src.A.SetColorElem(1, 0xFF000008);
   Src.A.SetColorElem(4, 0xABCDEF);
   KYR_runtime::TMemoryStream S;
-  S.Write("x", 1);
+  ASSERT_EQ(S.Write("x", 1), 1);
   ASSERT_TRUE(Src.A.StoreOnStream(5, 0, S));
   EXPECT_EQ(StreamBytes(S), "x1 4\r\nFF000008\r\n00000002\r\n00000003\r\n00ABCDEF\r\n");
 

@@ -269,8 +269,8 @@ TEST(GrepMatch, FindsFirstStartLazyInsideGreedyAtTheEnd) {
           {u"a.?", u"a", 1, true, 1, 1},
           {u"a*b", u"xaab", 1, true, 2, 4},
           {u"a*$", u"xa", 1, true, 2, 2},
-          {u"a*$", u"xyz", 1, false, 0, 0},  // no try after the last position
-          {u"a*", u"xyz", 1, true, 1, 3},    // a lone repetition matches everything
+          {u"a*$", u"xyz", 1, true, 4, 3},  // the empty match after the last character
+          {u"a*", u"xyz", 1, true, 1, 3},   // a lone repetition matches everything
           {u"a*", u"", 1, true, 1, 0},
           {u"a*", u"xyz", 4, false, 0, 0},
           {u".", u"", 1, false, 0, 0},
