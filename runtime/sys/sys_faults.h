@@ -36,8 +36,8 @@ enum class TSysOp : uint8_t {
   Stat,  // stat, lstat, fstat and the status of directory entries
   OpenDir,
   ReadDir,
-  Sync,  // syncfs
-  Link,  // giving an unnamed file its name
+  Sync,       // syncfs
+  Link,       // giving an unnamed file its name
   Trash,      // moving a file to the trash (GIO)
   MimeQuery,  // content type and default application lookups (GIO)
   Count

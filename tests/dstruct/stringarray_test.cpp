@@ -572,7 +572,8 @@ TEST(StringArray, ShapeOperationsOnRaggedColumns) {
          EXPECT_TRUE(T.Resize(3, 5));
        },
        ",a1,b1,c1/,a2,,/,,,/,,,/,,,"},
-      {"resize to 2 columns", [](TStringArray& T) { EXPECT_TRUE(T.Resize(2, 4)); }, ",a1,b1/,a2,/z3,a3,/,,"},
+      {"resize to 2 columns", [](TStringArray& T) { EXPECT_TRUE(T.Resize(2, 4)); },
+       ",a1,b1/,a2,/z3,a3,/,,"},
       {"resize to 12 rows and back to 5",
        [](TStringArray& T) {
          EXPECT_TRUE(T.Resize(3, 12));

@@ -68,7 +68,7 @@ TEST(GrepEngines, TheEmptyMatchAfterTheLastCharacter) {
     const char16_t* Text;
     int32_t Start, End;
   } Cases[] = {
-      {"b*$", u"xyz", 4, 3}, {"a?$", u"ab", 3, 2}, {"b*$", u"ab", 2, 2},
+      {"b*$", u"xyz", 4, 3}, {"a?$", u"ab", 3, 2},     {"b*$", u"ab", 2, 2},
       {"b*$", u"", 1, 0},    {"x*y*$", u"xyzq", 5, 4},
   };
   for (const auto& C : Cases) {
