@@ -2,7 +2,11 @@
 // the literal scan before lines are cut (case-blind under -i), line numbers across
 // skipped lines, every match of a line, and sorting by text and by number.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 #include "TempDir.h"
@@ -51,6 +55,44 @@ TEST(KyrSearch, GrepFindsEveryMatchAndCountsSkippedLines) {
     const RunResult R = Kyr(D, C.Args);
     EXPECT_EQ(R.Status, 0);
     EXPECT_EQ(R.Out, C.Out);
+  }
+}
+
+// The peak resident size, in KiB, of `kyr ARGS` run in Dir (the shell gives way to kyr,
+// so the size measured is kyr's own).
+long KyrPeakKiB(const TempDir& Dir, const std::string& Args) {
+  const std::string Command =
+      "cd '" + Dir.Path() + "' && exec '" KYR_TOOL_PATH "' " + Args + " >/dev/null 2>&1";
+  const pid_t Pid = fork();
+  if (Pid == 0) {
+    execl("/bin/sh", "sh", "-c", Command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int Status = 0;
+  rusage Usage{};
+  if (Pid < 0 || wait4(Pid, &Status, 0, &Usage) != Pid) return -1;
+  return Usage.ru_maxrss;
+}
+
+// Writes Lines lines of about 40 bytes; every 1000th holds "needle".
+void WriteLog(const TempDir& Dir, const std::string& Name, int Lines) {
+  std::ofstream Out(Dir.File(Name), std::ios::binary);
+  for (int I = 1; I <= Lines; ++I)
+    Out << (I % 1000 == 0 ? "warn: needle " : "info: job ") << I << " finished on node7\n";
+}
+
+// grep reads a file a window at a time and gives back what lies behind: an input of
+// 100 MB takes no more memory than one of 2 MB, with or without a literal to look for.
+TEST(KyrSearch, GrepMemoryDoesNotGrowWithTheInput) {
+  TempDir D;
+  WriteLog(D, "small.log", 50000);
+  WriteLog(D, "big.log", 2500000);
+  for (const std::string Pattern : {"needle", "e[0-9]+ f", "[0-9]x"}) {
+    SCOPED_TRACE(Pattern);
+    const long Small = KyrPeakKiB(D, "grep -c '" + Pattern + "' small.log");
+    const long Big = KyrPeakKiB(D, "grep -c '" + Pattern + "' big.log");
+    ASSERT_GT(Small, 0);
+    EXPECT_LT(Big - Small, 16 * 1024) << Small << " KiB for 2 MB, " << Big << " KiB for 100 MB";
   }
 }
 

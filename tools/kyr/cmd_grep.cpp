@@ -1,10 +1,12 @@
 // `kyr grep`: searches text with the library's regular-expression matcher.
 //
-// Each input is read whole. When the pattern holds a literal that every matching line
-// must contain, the whole input is searched for that literal first (case-blind under
-// -i, without a folded copy) and only the lines holding it are tried; otherwise every
-// line is. TGrep lists all matches of a line in one call: over the line's bytes when
-// they are ASCII, else over the line decoded into one reused string.
+// Each input is mapped whole and read front to back a window at a time; the pages behind
+// the window are given back, so memory stays bounded whatever the input's size. When the
+// pattern holds a literal that every matching line must contain, the window is searched
+// for that literal first (case-blind under -i, without a folded copy) and only the lines
+// holding it are tried; otherwise every line is. TGrep lists all matches of a line in one
+// call: over the line's bytes when they are ASCII, else over the line decoded into one
+// reused string.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -107,8 +109,8 @@ std::string EncodeLiteral(const String& Literal, KYR_runtime::TTextEncoding Enc,
 // Lines end with CR LF, LF or a lone CR.
 class LineBreaks {
  public:
-  LineBreaks(const char* Text, size_t Size)
-      : FText(Text), FSize(Size), FHasCR(std::memchr(Text, '\r', Size) != nullptr) {}
+  // HasCR: whether the text holds a CR at all (else only LF ends lines).
+  LineBreaks(const char* Text, size_t Size, bool HasCR) : FText(Text), FSize(Size), FHasCR(HasCR) {}
 
   // The first byte of the line that holds position At (From being a line start).
   [[nodiscard]] size_t LineStart(size_t From, size_t At) const {
@@ -150,6 +152,69 @@ class LineBreaks {
   bool FHasCR;
 };
 
+// The bytes of an input looked at in one go; the pages behind them are given back.
+constexpr size_t WindowBytes = size_t{1} << 20;
+
+// Gives the pages of a mapped input back to the system once the search has left them
+// behind, a window at a time.
+class PagesBehind {
+ public:
+  explicit PagesBehind(const InputBytes& In) : FIn(In) {}
+  // Everything before Pos is done with.
+  void DoneUpTo(size_t Pos) {
+    if (Pos < FDone + WindowBytes) return;
+    FIn.Release(FDone, Pos);
+    FDone = Pos;
+  }
+
+ private:
+  const InputBytes& FIn;
+  size_t FDone = 0;
+};
+
+// What a first look at an input tells.
+struct InputKind {
+  KYR_runtime::TTextEncoding Encoding = KYR_runtime::teUtf8;
+  bool AllAscii = true;
+  bool HasCR = false;  // some line may end with CR
+};
+
+// The encoding to read the input in (the --encoding Value, or the runtime's choice from
+// all of it), whether it is all ASCII and holds a CR, looked at a window at a time with
+// the pages given back behind it.
+InputKind ScanInput(const InputBytes& In, const std::string& Value) {
+  const std::string_view Text = In.View();
+  PagesBehind Behind(In);
+  const KYR_runtime::TTextEncoding Requested = ParseEncoding(Value);
+  const bool Decide = Requested == KYR_runtime::teAuto;
+  bool AllAscii = true, Valid = true, HasCR = false;
+  for (size_t Pos = 0; Pos < Text.size();) {
+    size_t End = std::min(Text.size(), Pos + WindowBytes);
+    // A window never ends inside a UTF-8 sequence: it ends before the sequence's lead.
+    if (End < Text.size()) {
+      size_t Lead = End;
+      while (Lead > Pos && End - Lead < 4 &&
+             (static_cast<unsigned char>(Text[Lead]) & 0xC0) == 0x80)
+        --Lead;
+      if (Lead > Pos) End = Lead;
+    }
+    const std::string_view Window = Text.substr(Pos, End - Pos);
+    if (AllAscii) AllAscii = IsAscii(Window);
+    if (!AllAscii && Decide && Valid) Valid = KYR_runtime::IsValidUtf8(Window);
+    if (!HasCR) HasCR = Window.find('\r') != std::string_view::npos;
+    Pos = End;
+    Behind.DoneUpTo(Pos);
+  }
+  InputKind Kind;
+  Kind.AllAscii = AllAscii;
+  Kind.HasCR = HasCR;
+  // The runtime's rule, taken in windows: valid UTF-8 (ASCII is) or the UTF-8 signature.
+  Kind.Encoding = !Decide                                     ? Requested
+                  : Valid || Text.starts_with("\xEF\xBB\xBF") ? KYR_runtime::teUtf8
+                                                              : KYR_runtime::teCp1252;
+  return Kind;
+}
+
 // What to print and for which lines.
 struct GrepSetup {
   TGrep& G;
@@ -166,10 +231,9 @@ struct GrepSetup {
 // named); returns their number, under -l stopping at the first.
 int64_t GrepLines(GrepSetup& S, const InputBytes& In) {
   const std::string_view Text = In.View();
-  // ASCII is valid UTF-8: no second look at an ASCII input to choose its encoding.
-  const bool AllAscii = IsAscii(Text);
-  const KYR_runtime::TTextEncoding Enc =
-      ChooseEncoding(S.Encoding, AllAscii ? std::string_view() : Text);
+  const InputKind Kind = ScanInput(In, S.Encoding);
+  const bool AllAscii = Kind.AllAscii;
+  const KYR_runtime::TTextEncoding Enc = Kind.Encoding;
   bool Impossible = false;
   std::string Needle = EncodeLiteral(S.G.RequiredLiteral(), Enc, Impossible);
   // Under -v every line is looked at; a line that cannot hold the literal is selected.
@@ -179,19 +243,35 @@ int64_t GrepLines(GrepSetup& S, const InputBytes& In) {
   const bool Blind = S.G.IgnoreCase();
 
   const size_t Size = Text.size();
-  const LineBreaks Breaks(Text.data(), Size);
+  const LineBreaks Breaks(Text.data(), Size, Kind.HasCR);
   const std::string Prefix = S.ShowName ? In.Name() + ":" : std::string();
   Progress Bar("grep", static_cast<int64_t>(Size));
   std::vector<KYR_stringl::TGrepMatch> Found;  // the matches of the line, reused
   std::string Where;                           // and their positions as text
   String Chars;  // a line that is not ASCII, decoded, reused from line to line
+  PagesBehind Behind(In);
   int64_t Selected = 0, LineNo = 1;
   size_t Pos = 0, Counted = 0, Shown = 0;
   while (Pos < Size) {
     size_t Start = Pos, From = Pos;
     if (!Needle.empty()) {
-      // The literal is searched case-blind in the text itself: no folded copy is made.
-      From = KYR_stringl::FindLiteralBytes(Text, Pos, Needle, Blind);
+      // The literal is searched case-blind in the text itself: no folded copy is made. A
+      // window without it moves the search on to its last line start, so that no line
+      // is cut; a line longer than the window widens it.
+      for (size_t Width = WindowBytes;;) {
+        const size_t WindowEnd = std::min(Size, Pos + Width);
+        From = KYR_stringl::FindLiteralBytes(Text.substr(0, WindowEnd), Pos, Needle, Blind);
+        if (From != std::string_view::npos || WindowEnd == Size) break;
+        const size_t Next = Breaks.LineStart(Pos, WindowEnd);
+        if (Next == Pos) {
+          Width *= 2;
+          continue;
+        }
+        LineNo += Breaks.Count(Counted, Next);
+        Counted = Pos = Next;
+        Behind.DoneUpTo(Pos);
+        Width = WindowBytes;
+      }
       if (From == std::string_view::npos) break;
       Start = Breaks.LineStart(Pos, From);
     }
@@ -216,6 +296,7 @@ int64_t GrepLines(GrepSetup& S, const InputBytes& In) {
       Bar.Update(static_cast<int64_t>(Pos));
       Shown = Pos;
     }
+    Behind.DoneUpTo(Start);
     if (Found.empty() != S.Invert) continue;
     ++Selected;
     if (S.FilesOnly) break;
