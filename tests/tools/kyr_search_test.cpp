@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -81,19 +82,41 @@ void WriteLog(const TempDir& Dir, const std::string& Name, int Lines) {
     Out << (I % 1000 == 0 ? "warn: needle " : "info: job ") << I << " finished on node7\n";
 }
 
-// grep reads a file a window at a time and gives back what lies behind: an input of
-// 100 MB takes no more memory than one of 2 MB, with or without a literal to look for.
+// grep reads a file a window at a time and gives back what lies behind, and standard
+// input a block at a time: an input of 100 MB takes no more memory than one of 2 MB, with
+// or without a literal to look for, and both give the same answers.
 TEST(KyrSearch, GrepMemoryDoesNotGrowWithTheInput) {
   TempDir D;
   WriteLog(D, "small.log", 50000);
   WriteLog(D, "big.log", 2500000);
   for (const std::string Pattern : {"needle", "e[0-9]+ f", "[0-9]x"}) {
-    SCOPED_TRACE(Pattern);
-    const long Small = KyrPeakKiB(D, "grep -c '" + Pattern + "' small.log");
-    const long Big = KyrPeakKiB(D, "grep -c '" + Pattern + "' big.log");
-    ASSERT_GT(Small, 0);
-    EXPECT_LT(Big - Small, 16 * 1024) << Small << " KiB for 2 MB, " << Big << " KiB for 100 MB";
+    for (const std::string Input : {" ", " < "}) {
+      SCOPED_TRACE(Pattern + Input);
+      const std::string Grep = "grep -c '" + Pattern + "'" + Input;
+      const long Small = KyrPeakKiB(D, Grep + "small.log");
+      const long Big = KyrPeakKiB(D, Grep + "big.log");
+      ASSERT_GT(Small, 0);
+      EXPECT_LT(Big - Small, 16 * 1024) << Small << " KiB for 2 MB, " << Big << " KiB for 100 MB";
+    }
   }
+  const kyr_test::RunResult File = kyr_test::Kyr(D, "grep -n needle big.log");
+  const kyr_test::RunResult Piped = kyr_test::Kyr(D, "grep -n needle < big.log");
+  EXPECT_EQ(File.Out, Piped.Out);
+  EXPECT_EQ(std::count(File.Out.begin(), File.Out.end(), '\n'), 2500);
+  EXPECT_EQ(File.Out.substr(File.Out.rfind('\n', File.Out.size() - 2) + 1),
+            "2500000:7-12: warn: needle 2500000 finished on node7\n");
+
+  // Lines ending in CR LF, and a lone CR, across the blocks standard input is read in.
+  {
+    std::ofstream Out(D.File("crlf.log"), std::ios::binary);
+    for (int I = 1; I <= 60000; ++I)
+      Out << "line " << I << (I % 997 == 0 ? " needle" : "") << "\r\n";
+    Out << "old mac\rneedle at the end";
+  }
+  const kyr_test::RunResult CrFile = kyr_test::Kyr(D, "grep -n needle crlf.log");
+  EXPECT_EQ(CrFile.Out, kyr_test::Kyr(D, "grep -n needle < crlf.log").Out);
+  EXPECT_EQ(CrFile.Out.substr(0, 23), "997:10-15: line 997 nee");
+  EXPECT_EQ(CrFile.Out.substr(CrFile.Out.size() - 29), "60002:1-6: needle at the end\n");
 }
 
 TEST(KyrSearch, NumericSortPutsNumbersFirstAndKeepsEqualKeysInOrder) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -227,49 +228,71 @@ struct GrepSetup {
   bool ShowName = false;   // print the input's name in front of each line
 };
 
-// Visits the lines of one input and prints the selected ones (unless only counted or
-// named); returns their number, under -l stopping at the first.
-int64_t GrepLines(GrepSetup& S, const InputBytes& In) {
-  const std::string_view Text = In.View();
-  const InputKind Kind = ScanInput(In, S.Encoding);
-  const bool AllAscii = Kind.AllAscii;
-  const KYR_runtime::TTextEncoding Enc = Kind.Encoding;
-  bool Impossible = false;
-  std::string Needle = EncodeLiteral(S.G.RequiredLiteral(), Enc, Impossible);
-  // Under -v every line is looked at; a line that cannot hold the literal is selected.
-  if (S.Invert) Needle.clear();
-  if (Impossible && !S.Invert) return 0;
-  const bool PrintLines = !S.Count && !S.FilesOnly;
-  const bool Blind = S.G.IgnoreCase();
+// Searches the lines of one input and prints the selected ones (unless only counted or
+// named). The input comes as one text (a mapped file) or as pieces of whole lines
+// (standard input, read a block at a time).
+class LineSearch {
+ public:
+  LineSearch(GrepSetup& S, const std::string& Name, KYR_runtime::TTextEncoding Enc)
+      : S(S),
+        FPrefix(S.ShowName ? Name + ":" : std::string()),
+        FEnc(Enc),
+        FNeedle(EncodeLiteral(S.G.RequiredLiteral(), Enc, FImpossible)),
+        FPrintLines(!S.Count && !S.FilesOnly) {
+    // Under -v every line is looked at; a line that cannot hold the literal is selected.
+    if (S.Invert) FNeedle.clear();
+  }
 
+  // Searches the lines of Text, which ends with a line break unless it ends the input;
+  // More: more text follows. AllAscii and HasCR tell whether Text is all ASCII and holds
+  // a CR. Behind, when given, hears what the search is done with; Bar, when given, how
+  // far it is. False once nothing more is needed (-l has its line, or the literal cannot
+  // stand in the input).
+  bool Search(std::string_view Text, bool More, bool AllAscii, bool HasCR,
+              PagesBehind* Behind = nullptr, Progress* Bar = nullptr);
+  [[nodiscard]] int64_t Selected() const { return FSelected; }
+
+ private:
+  void Print(std::string_view Line, bool Ascii);
+
+  GrepSetup& S;
+  std::string FPrefix;
+  KYR_runtime::TTextEncoding FEnc;
+  bool FImpossible = false;  // the literal has no form in the encoding
+  std::string FNeedle;
+  bool FPrintLines;
+  std::vector<KYR_stringl::TGrepMatch> FFound;  // the matches of the line, reused
+  std::string FWhere;                           // and their positions as text
+  String FChars;  // a line that is not ASCII, decoded, reused from line to line
+  int64_t FSelected = 0;
+  int64_t FLineNo = 1;
+};
+
+bool LineSearch::Search(std::string_view Text, bool More, bool AllAscii, bool HasCR,
+                        PagesBehind* Behind, Progress* Bar) {
+  if (FImpossible && !S.Invert) return false;
+  const bool Blind = S.G.IgnoreCase();
   const size_t Size = Text.size();
-  const LineBreaks Breaks(Text.data(), Size, Kind.HasCR);
-  const std::string Prefix = S.ShowName ? In.Name() + ":" : std::string();
-  Progress Bar("grep", static_cast<int64_t>(Size));
-  std::vector<KYR_stringl::TGrepMatch> Found;  // the matches of the line, reused
-  std::string Where;                           // and their positions as text
-  String Chars;  // a line that is not ASCII, decoded, reused from line to line
-  PagesBehind Behind(In);
-  int64_t Selected = 0, LineNo = 1;
+  const LineBreaks Breaks(Text.data(), Size, HasCR);
   size_t Pos = 0, Counted = 0, Shown = 0;
   while (Pos < Size) {
     size_t Start = Pos, From = Pos;
-    if (!Needle.empty()) {
+    if (!FNeedle.empty()) {
       // The literal is searched case-blind in the text itself: no folded copy is made. A
       // window without it moves the search on to its last line start, so that no line
       // is cut; a line longer than the window widens it.
       for (size_t Width = WindowBytes;;) {
         const size_t WindowEnd = std::min(Size, Pos + Width);
-        From = KYR_stringl::FindLiteralBytes(Text.substr(0, WindowEnd), Pos, Needle, Blind);
+        From = KYR_stringl::FindLiteralBytes(Text.substr(0, WindowEnd), Pos, FNeedle, Blind);
         if (From != std::string_view::npos || WindowEnd == Size) break;
         const size_t Next = Breaks.LineStart(Pos, WindowEnd);
         if (Next == Pos) {
           Width *= 2;
           continue;
         }
-        LineNo += Breaks.Count(Counted, Next);
+        FLineNo += Breaks.Count(Counted, Next);
         Counted = Pos = Next;
-        Behind.DoneUpTo(Pos);
+        if (Behind) Behind->DoneUpTo(Pos);
         Width = WindowBytes;
       }
       if (From == std::string_view::npos) break;
@@ -277,62 +300,126 @@ int64_t GrepLines(GrepSetup& S, const InputBytes& In) {
     }
     const size_t End = Breaks.LineEnd(From);
     // Without a literal every line is visited: one line break lies behind each new one.
-    LineNo += Needle.empty() ? Start > Counted : Breaks.Count(Counted, Start);
+    FLineNo += FNeedle.empty() ? Start > Counted : Breaks.Count(Counted, Start);
     Counted = Start;
     Pos = Breaks.NextLine(End);
 
     const std::string_view Line = Text.substr(Start, End - Start);
     // ASCII bytes are the characters themselves, searched as they are.
     const bool Ascii = AllAscii || IsAscii(Line);
-    if (Impossible) {
-      Found.clear();
+    if (FImpossible) {
+      FFound.clear();
     } else if (Ascii) {
-      S.G.MatchAllLatin1(Line, Found);
+      S.G.MatchAllLatin1(Line, FFound);
     } else {
-      Chars = DecodeText(Line, Enc);
-      S.G.MatchAll(Chars, Found);
+      FChars = DecodeText(Line, FEnc);
+      S.G.MatchAll(FChars, FFound);
     }
-    if (Pos - Shown > (1u << 20)) {
-      Bar.Update(static_cast<int64_t>(Pos));
+    if (Bar && Pos - Shown > (1u << 20)) {
+      Bar->Update(static_cast<int64_t>(Pos));
       Shown = Pos;
     }
-    Behind.DoneUpTo(Start);
-    if (Found.empty() != S.Invert) continue;
-    ++Selected;
-    if (S.FilesOnly) break;
-    if (!PrintLines) continue;
-    const size_t WhereSize = S.Invert ? 0 : WriteMatches(Found, Where, 0);
-    const bool Plain = Ascii || (Enc == KYR_runtime::teUtf8 && IsValidUtf8(Line));
-    std::string Converted;
-    if (!Plain) AppendAsUtf8(Converted, Line, Enc);
-    const std::string_view Printed = Plain ? Line : std::string_view(Converted);
-    // PREFIX LINE:START-END,...: TEXT, or under -v grep's PREFIX [LINE:]TEXT.
-    char* P = S.Out.Reserve(Prefix.size() + 24 + WhereSize + 4 + Printed.size());
-    P = std::copy(Prefix.begin(), Prefix.end(), P);
-    if (!S.Invert || S.Numbers) {
-      P = WriteNumber(P, LineNo);
-      *P++ = ':';
-    }
-    if (!S.Invert) {
-      P = std::copy_n(Where.data(), WhereSize, P);
-      *P++ = ':';
-      *P++ = ' ';
-    }
-    P = std::copy(Printed.begin(), Printed.end(), P);
-    *P++ = '\n';
-    S.Out.Commit(P);
+    if (Behind) Behind->DoneUpTo(Start);
+    if (FFound.empty() != S.Invert) continue;
+    ++FSelected;
+    if (S.FilesOnly) return false;
+    if (FPrintLines) Print(Line, Ascii);
   }
-  return Selected;
+  // The line numbers go on in the next piece.
+  if (More) FLineNo += Breaks.Count(Counted, Size);
+  return true;
+}
+
+void LineSearch::Print(std::string_view Line, bool Ascii) {
+  const size_t WhereSize = S.Invert ? 0 : WriteMatches(FFound, FWhere, 0);
+  const bool Plain = Ascii || (FEnc == KYR_runtime::teUtf8 && IsValidUtf8(Line));
+  std::string Converted;
+  if (!Plain) AppendAsUtf8(Converted, Line, FEnc);
+  const std::string_view Printed = Plain ? Line : std::string_view(Converted);
+  // PREFIX LINE:START-END,...: TEXT, or under -v grep's PREFIX [LINE:]TEXT.
+  char* P = S.Out.Reserve(FPrefix.size() + 24 + WhereSize + 4 + Printed.size());
+  P = std::copy(FPrefix.begin(), FPrefix.end(), P);
+  if (!S.Invert || S.Numbers) {
+    P = WriteNumber(P, FLineNo);
+    *P++ = ':';
+  }
+  if (!S.Invert) {
+    P = std::copy_n(FWhere.data(), WhereSize, P);
+    *P++ = ':';
+    *P++ = ' ';
+  }
+  P = std::copy(Printed.begin(), Printed.end(), P);
+  *P++ = '\n';
+  S.Out.Commit(P);
+}
+
+// Searches a file, mapped whole and looked at a window at a time.
+int64_t GrepFile(GrepSetup& S, const InputBytes& In) {
+  const InputKind Kind = ScanInput(In, S.Encoding);
+  LineSearch Search(S, In.Name(), Kind.Encoding);
+  const std::string_view Text = In.View();
+  Progress Bar("grep", static_cast<int64_t>(Text.size()));
+  PagesBehind Behind(In);
+  (void)Search.Search(Text, false, Kind.AllAscii, Kind.HasCR, &Behind, &Bar);
+  return Search.Selected();
+}
+
+// The end of the whole lines in Bytes: after the last LF, else after the last CR that
+// cannot be the first half of a CR LF (AtEnd: nothing follows); 0 when there is none.
+size_t WholeLines(std::string_view Bytes, bool AtEnd) {
+  if (AtEnd) return Bytes.size();
+  if (const size_t Lf = Bytes.rfind('\n'); Lf != std::string_view::npos) return Lf + 1;
+  const size_t Cr = Bytes.rfind('\r');
+  if (Cr == std::string_view::npos) return 0;
+  return Cr + 1 < Bytes.size() ? Cr + 1 : (Cr == 0 ? 0 : WholeLines(Bytes.substr(0, Cr), false));
+}
+
+// Searches standard input as it comes, a block at a time, holding only the block and
+// the line it ends in. Its encoding (unless --encoding names one) is chosen from its
+// first block.
+int64_t GrepStdin(GrepSetup& S) {
+  const std::string Name = PrintableName("-");
+  constexpr size_t Block = WindowBytes;
+  constexpr KYR_runtime::THandle StdIn = 0;
+  std::string Buffer;
+  std::optional<LineSearch> Search;
+  bool AtEnd = false;
+  while (!AtEnd) {
+    const size_t Have = Buffer.size();
+    Buffer.resize(Have + Block);
+    const int32_t N =
+        KYR_runtime::FileRead(StdIn, Buffer.data() + Have, static_cast<int32_t>(Block));
+    if (N < 0) throw InputError(Name + ": cannot read");
+    Buffer.resize(Have + static_cast<size_t>(N));
+    AtEnd = N == 0;
+    // The first block decides the encoding; a block that ends inside a line waits for more.
+    if (!AtEnd && !Search && Buffer.size() < Block) continue;
+    const size_t Lines = WholeLines(Buffer, AtEnd);
+    if (Lines == 0 && !AtEnd) continue;
+    const std::string_view Text(Buffer.data(), Lines);
+    if (!Search)
+      Search.emplace(S, Name, KYR_runtime::ChooseTextEncoding(Text, ParseEncoding(S.Encoding)));
+    if (!Search->Search(Text, !AtEnd, IsAscii(Text), Text.find('\r') != std::string_view::npos))
+      break;
+    Buffer.erase(0, Lines);
+  }
+  return Search ? Search->Selected() : 0;
 }
 
 // Searches one input; returns the number of selected lines.
 int64_t GrepInput(GrepSetup& S, const std::string& Path) {
-  const InputBytes In(Path);
-  const int64_t Selected = GrepLines(S, In);
+  const std::string Name = PrintableName(Path);
+  int64_t Selected = 0;
+  if (Path == "-") {
+    Selected = GrepStdin(S);
+  } else {
+    const InputBytes In(Path);
+    Selected = GrepFile(S, In);
+  }
   if (S.FilesOnly) {
-    if (Selected > 0) S.Out.Append(In.Name() + "\n");
+    if (Selected > 0) S.Out.Append(Name + "\n");
   } else if (S.Count) {
-    S.Out.Append((S.ShowName ? In.Name() + ":" : std::string()) + std::to_string(Selected) + "\n");
+    S.Out.Append((S.ShowName ? Name + ":" : std::string()) + std::to_string(Selected) + "\n");
   }
   return Selected;
 }
@@ -472,7 +559,10 @@ const char* const PatternHelp =
                   "  -h            never print the file name (wins over -H)\n"
                   "  --encoding E  the input's encoding, utf-8 or cp1252 (Windows-1252); by\n"
                   "                default UTF-8 when the input starts with the UTF-8 signature\n"
-                  "                or is valid UTF-8, else cp1252\n\n"
+                  "                or is valid UTF-8 (standard input: its first megabyte),\n"
+                  "                else cp1252\n\n"
+                  "Inputs are read a window at a time: memory stays the same whatever their\n"
+                  "size (a single line is held whole).\n\n"
                   "Grep syntax that these patterns read as plain characters (|, \\|, {n}) is\n"
                   "searched as written, with a warning on standard error.\n\n"
                   "exit status: 0 a line was selected, 1 none was, 2 an error (e.g. a bad\n"
