@@ -690,6 +690,18 @@ TEST(CopyFileTreeWhole, AStopKeepsTheOldCopyOfTheFileBeingCopied) {
 
 // Success comes from the copy itself: replacements that fail (here at a file-size limit)
 // are failures even when old and new files have the same size.
+// A tree copy of Files files that wrote none: each reported as a write failure (Error).
+void ExpectNoneWritten(const TTreeCopyResult& R, int32_t Files, int Error) {
+  EXPECT_EQ(R.FilesStarted, Files);
+  EXPECT_EQ(R.FilesCopied, 0);
+  ASSERT_EQ(R.Failures.size(), static_cast<size_t>(Files));
+  for (const TTreeCopyFailure& F : R.Failures) {
+    EXPECT_EQ(F.Problem, tpFileNotCopied);
+    EXPECT_EQ(F.Result, fcCannotWrite);
+    EXPECT_EQ(F.Error, Error);
+  }
+}
+
 TEST(CopyFileTreeWhole, FailedReplacementsAreReportedWhateverTheSizes) {
   TempDir T;
   T.MakeDir("src");
@@ -703,14 +715,7 @@ TEST(CopyFileTreeWhole, FailedReplacementsAreReportedWhateverTheSizes) {
     kyr_test::FileSizeLimit Limit(10);
     R = CopyFileTreeWhole(T.FileS("src"), T.FileS("dst"), false, nullptr);
   }
-  EXPECT_EQ(R.FilesStarted, 2);
-  EXPECT_EQ(R.FilesCopied, 0);
-  ASSERT_EQ(R.Failures.size(), 2u);
-  for (const TTreeCopyFailure& F : R.Failures) {
-    EXPECT_EQ(F.Problem, tpFileNotCopied);
-    EXPECT_EQ(F.Result, fcCannotWrite);
-    EXPECT_EQ(F.Error, EFBIG);
-  }
+  ExpectNoneWritten(R, 2, EFBIG);
   EXPECT_EQ(T.Read("dst/a"), "old text, 23 bytes long");
   EXPECT_EQ(T.Names("dst"), (std::set<std::string>{"a", "b"}));
 }
@@ -762,14 +767,7 @@ TEST(CopyFileTreeWhole, AFailedSyncPutsNoCopyInPlace) {
     TFaultScope Scope(Plan);
     R = CopyFileTreeWhole(T.FileS("src"), T.FileS("dst"), false, nullptr);
   }
-  EXPECT_EQ(R.FilesStarted, 2);
-  EXPECT_EQ(R.FilesCopied, 0);
-  ASSERT_EQ(R.Failures.size(), 2u);
-  for (const TTreeCopyFailure& F : R.Failures) {
-    EXPECT_EQ(F.Problem, tpFileNotCopied);
-    EXPECT_EQ(F.Result, fcCannotWrite);
-    EXPECT_EQ(F.Error, EIO);
-  }
+  ExpectNoneWritten(R, 2, EIO);
   EXPECT_EQ(T.Read("dst/old"), "old text");
   EXPECT_EQ(T.Names("dst"), (std::set<std::string>{"old"}));
 }
