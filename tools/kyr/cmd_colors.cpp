@@ -34,9 +34,11 @@ TColor ParseColor(const std::string& Text) {
     throw UsageError("'" + PrintableText(Text) +
                      "': not a colour ($BBGGRR or #RRGGBB, e.g. $0000FF or #FF0000 for red)");
   // #RRGGBB names the same colour as $BBGGRR: the byte pairs in the other order.
-  if (Web)
-    return HexStrToColor(
-        Utf8ToString("$" + Digits.substr(4, 2) + Digits.substr(2, 2) + Digits.substr(0, 2)));
+  if (Web) {
+    std::string Swapped = "$";
+    Swapped.append(Digits, 4, 2).append(Digits, 2, 2).append(Digits, 0, 2);
+    return HexStrToColor(Utf8ToString(Swapped));
+  }
   return HexStrToColor(Utf8ToString(Text));
 }
 
