@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -173,23 +174,16 @@ class PagesBehind {
   size_t FDone = 0;
 };
 
-// What a first look at an input tells.
-struct InputKind {
-  KYR_runtime::TTextEncoding Encoding = KYR_runtime::teUtf8;
-  bool AllAscii = true;
-  bool HasCR = false;  // some line may end with CR
-};
-
-// The encoding to read the input in (the --encoding Value, or the runtime's choice from
-// all of it), whether it is all ASCII and holds a CR, looked at a window at a time with
-// the pages given back behind it.
-InputKind ScanInput(const InputBytes& In, const std::string& Value) {
+// The encoding a file is read in: the --encoding Value, or the runtime's choice from all
+// of the file, which is looked at a window at a time with the pages given back behind.
+// Asked only when a line that is not ASCII comes, or a literal that is not.
+KYR_runtime::TTextEncoding ScanEncoding(const InputBytes& In, const std::string& Value) {
+  const KYR_runtime::TTextEncoding Requested = ParseEncoding(Value);
+  if (Requested != KYR_runtime::teAuto) return Requested;
   const std::string_view Text = In.View();
   PagesBehind Behind(In);
-  const KYR_runtime::TTextEncoding Requested = ParseEncoding(Value);
-  const bool Decide = Requested == KYR_runtime::teAuto;
-  bool AllAscii = true, Valid = true, HasCR = false;
-  for (size_t Pos = 0; Pos < Text.size();) {
+  bool Valid = true;
+  for (size_t Pos = 0; Pos < Text.size() && Valid;) {
     size_t End = std::min(Text.size(), Pos + WindowBytes);
     // A window never ends inside a UTF-8 sequence: it ends before the sequence's lead.
     if (End < Text.size()) {
@@ -199,21 +193,12 @@ InputKind ScanInput(const InputBytes& In, const std::string& Value) {
         --Lead;
       if (Lead > Pos) End = Lead;
     }
-    const std::string_view Window = Text.substr(Pos, End - Pos);
-    if (AllAscii) AllAscii = IsAscii(Window);
-    if (!AllAscii && Decide && Valid) Valid = KYR_runtime::IsValidUtf8(Window);
-    if (!HasCR) HasCR = Window.find('\r') != std::string_view::npos;
+    Valid = KYR_runtime::IsValidUtf8(Text.substr(Pos, End - Pos));
     Pos = End;
     Behind.DoneUpTo(Pos);
   }
-  InputKind Kind;
-  Kind.AllAscii = AllAscii;
-  Kind.HasCR = HasCR;
   // The runtime's rule, taken in windows: valid UTF-8 (ASCII is) or the UTF-8 signature.
-  Kind.Encoding = !Decide                                     ? Requested
-                  : Valid || Text.starts_with("\xEF\xBB\xBF") ? KYR_runtime::teUtf8
-                                                              : KYR_runtime::teCp1252;
-  return Kind;
+  return Valid || Text.starts_with("\xEF\xBB\xBF") ? KYR_runtime::teUtf8 : KYR_runtime::teCp1252;
 }
 
 // What to print and for which lines.
@@ -229,35 +214,42 @@ struct GrepSetup {
 };
 
 // Searches the lines of one input and prints the selected ones (unless only counted or
-// named). The input comes as one text (a mapped file) or as pieces of whole lines
-// (standard input, read a block at a time).
+// named). The input comes in windows of whole lines. Its encoding is asked for (Decide)
+// only when a line or the pattern's literal is not ASCII: most inputs never need it.
 class LineSearch {
  public:
-  LineSearch(GrepSetup& S, const std::string& Name, KYR_runtime::TTextEncoding Enc)
+  using TDecide = std::function<KYR_runtime::TTextEncoding()>;
+  LineSearch(GrepSetup& S, const std::string& Name, TDecide Decide)
       : S(S),
         FPrefix(S.ShowName ? Name + ":" : std::string()),
-        FEnc(Enc),
-        FNeedle(EncodeLiteral(S.G.RequiredLiteral(), Enc, FImpossible)),
+        FDecide(std::move(Decide)),
         FPrintLines(!S.Count && !S.FilesOnly) {
+    const String& Literal = S.G.RequiredLiteral();
+    const bool Ascii = std::all_of(Literal.begin(), Literal.end(), [](Char C) { return C < 0x80; });
+    // An ASCII literal has the same bytes in every encoding.
+    FNeedle = EncodeLiteral(Literal, Ascii ? KYR_runtime::teUtf8 : Encoding(), FImpossible);
     // Under -v every line is looked at; a line that cannot hold the literal is selected.
     if (S.Invert) FNeedle.clear();
   }
 
   // Searches the lines of Text, which ends with a line break unless it ends the input;
   // More: more text follows. AllAscii and HasCR tell whether Text is all ASCII and holds
-  // a CR. Behind, when given, hears what the search is done with; Bar, when given, how
-  // far it is. False once nothing more is needed (-l has its line, or the literal cannot
+  // a CR. False once nothing more is needed (-l has its line, or the literal cannot
   // stand in the input).
-  bool Search(std::string_view Text, bool More, bool AllAscii, bool HasCR,
-              PagesBehind* Behind = nullptr, Progress* Bar = nullptr);
+  bool Search(std::string_view Text, bool More, bool AllAscii, bool HasCR);
   [[nodiscard]] int64_t Selected() const { return FSelected; }
 
  private:
+  KYR_runtime::TTextEncoding Encoding() {
+    if (!FEnc) FEnc = FDecide();
+    return *FEnc;
+  }
   void Print(std::string_view Line, bool Ascii);
 
   GrepSetup& S;
   std::string FPrefix;
-  KYR_runtime::TTextEncoding FEnc;
+  TDecide FDecide;
+  std::optional<KYR_runtime::TTextEncoding> FEnc;
   bool FImpossible = false;  // the literal has no form in the encoding
   std::string FNeedle;
   bool FPrintLines;
@@ -268,33 +260,17 @@ class LineSearch {
   int64_t FLineNo = 1;
 };
 
-bool LineSearch::Search(std::string_view Text, bool More, bool AllAscii, bool HasCR,
-                        PagesBehind* Behind, Progress* Bar) {
+bool LineSearch::Search(std::string_view Text, bool More, bool AllAscii, bool HasCR) {
   if (FImpossible && !S.Invert) return false;
   const bool Blind = S.G.IgnoreCase();
   const size_t Size = Text.size();
   const LineBreaks Breaks(Text.data(), Size, HasCR);
-  size_t Pos = 0, Counted = 0, Shown = 0;
+  size_t Pos = 0, Counted = 0;
   while (Pos < Size) {
     size_t Start = Pos, From = Pos;
     if (!FNeedle.empty()) {
-      // The literal is searched case-blind in the text itself: no folded copy is made. A
-      // window without it moves the search on to its last line start, so that no line
-      // is cut; a line longer than the window widens it.
-      for (size_t Width = WindowBytes;;) {
-        const size_t WindowEnd = std::min(Size, Pos + Width);
-        From = KYR_stringl::FindLiteralBytes(Text.substr(0, WindowEnd), Pos, FNeedle, Blind);
-        if (From != std::string_view::npos || WindowEnd == Size) break;
-        const size_t Next = Breaks.LineStart(Pos, WindowEnd);
-        if (Next == Pos) {
-          Width *= 2;
-          continue;
-        }
-        FLineNo += Breaks.Count(Counted, Next);
-        Counted = Pos = Next;
-        if (Behind) Behind->DoneUpTo(Pos);
-        Width = WindowBytes;
-      }
+      // The literal is searched case-blind in the text itself: no folded copy is made.
+      From = KYR_stringl::FindLiteralBytes(Text, Pos, FNeedle, Blind);
       if (From == std::string_view::npos) break;
       Start = Breaks.LineStart(Pos, From);
     }
@@ -312,29 +288,25 @@ bool LineSearch::Search(std::string_view Text, bool More, bool AllAscii, bool Ha
     } else if (Ascii) {
       S.G.MatchAllLatin1(Line, FFound);
     } else {
-      FChars = DecodeText(Line, FEnc);
+      FChars = DecodeText(Line, Encoding());
       S.G.MatchAll(FChars, FFound);
     }
-    if (Bar && Pos - Shown > (1u << 20)) {
-      Bar->Update(static_cast<int64_t>(Pos));
-      Shown = Pos;
-    }
-    if (Behind) Behind->DoneUpTo(Start);
     if (FFound.empty() != S.Invert) continue;
     ++FSelected;
     if (S.FilesOnly) return false;
     if (FPrintLines) Print(Line, Ascii);
   }
-  // The line numbers go on in the next piece.
+  // The line numbers go on in the next window.
   if (More) FLineNo += Breaks.Count(Counted, Size);
   return true;
 }
 
 void LineSearch::Print(std::string_view Line, bool Ascii) {
   const size_t WhereSize = S.Invert ? 0 : WriteMatches(FFound, FWhere, 0);
-  const bool Plain = Ascii || (FEnc == KYR_runtime::teUtf8 && IsValidUtf8(Line));
+  const KYR_runtime::TTextEncoding Enc = Ascii ? KYR_runtime::teUtf8 : Encoding();
+  const bool Plain = Ascii || (Enc == KYR_runtime::teUtf8 && IsValidUtf8(Line));
   std::string Converted;
-  if (!Plain) AppendAsUtf8(Converted, Line, FEnc);
+  if (!Plain) AppendAsUtf8(Converted, Line, Enc);
   const std::string_view Printed = Plain ? Line : std::string_view(Converted);
   // PREFIX LINE:START-END,...: TEXT, or under -v grep's PREFIX [LINE:]TEXT.
   char* P = S.Out.Reserve(FPrefix.size() + 24 + WhereSize + 4 + Printed.size());
@@ -353,17 +325,6 @@ void LineSearch::Print(std::string_view Line, bool Ascii) {
   S.Out.Commit(P);
 }
 
-// Searches a file, mapped whole and looked at a window at a time.
-int64_t GrepFile(GrepSetup& S, const InputBytes& In) {
-  const InputKind Kind = ScanInput(In, S.Encoding);
-  LineSearch Search(S, In.Name(), Kind.Encoding);
-  const std::string_view Text = In.View();
-  Progress Bar("grep", static_cast<int64_t>(Text.size()));
-  PagesBehind Behind(In);
-  (void)Search.Search(Text, false, Kind.AllAscii, Kind.HasCR, &Behind, &Bar);
-  return Search.Selected();
-}
-
 // The end of the whole lines in Bytes: after the last LF, else after the last CR that
 // cannot be the first half of a CR LF (AtEnd: nothing follows); 0 when there is none.
 size_t WholeLines(std::string_view Bytes, bool AtEnd) {
@@ -372,6 +333,33 @@ size_t WholeLines(std::string_view Bytes, bool AtEnd) {
   const size_t Cr = Bytes.rfind('\r');
   if (Cr == std::string_view::npos) return 0;
   return Cr + 1 < Bytes.size() ? Cr + 1 : (Cr == 0 ? 0 : WholeLines(Bytes.substr(0, Cr), false));
+}
+
+// Searches one window of whole lines.
+bool SearchWindow(LineSearch& Search, std::string_view Window, bool More) {
+  return Search.Search(Window, More, IsAscii(Window), Window.find('\r') != std::string_view::npos);
+}
+
+// Searches a file, mapped whole and looked at a window of whole lines at a time (each
+// window read while it is in the cache), the pages behind given back; a line longer than
+// the window widens it.
+int64_t GrepFile(GrepSetup& S, const InputBytes& In) {
+  LineSearch Search(S, In.Name(), [&] { return ScanEncoding(In, S.Encoding); });
+  const std::string_view Text = In.View();
+  Progress Bar("grep", static_cast<int64_t>(Text.size()));
+  PagesBehind Behind(In);
+  for (size_t Pos = 0; Pos < Text.size();) {
+    size_t End = Pos;
+    for (size_t Width = WindowBytes; End == Pos; Width *= 2) {
+      const size_t Limit = std::min(Text.size(), Pos + Width);
+      End = Pos + WholeLines(Text.substr(Pos, Limit - Pos), Limit == Text.size());
+    }
+    if (!SearchWindow(Search, Text.substr(Pos, End - Pos), End < Text.size())) break;
+    Pos = End;
+    Behind.DoneUpTo(Pos);
+    Bar.Update(static_cast<int64_t>(Pos));
+  }
+  return Search.Selected();
 }
 
 // Searches standard input as it comes, a block at a time, holding only the block and
@@ -397,10 +385,11 @@ int64_t GrepStdin(GrepSetup& S) {
     const size_t Lines = WholeLines(Buffer, AtEnd);
     if (Lines == 0 && !AtEnd) continue;
     const std::string_view Text(Buffer.data(), Lines);
-    if (!Search)
-      Search.emplace(S, Name, KYR_runtime::ChooseTextEncoding(Text, ParseEncoding(S.Encoding)));
-    if (!Search->Search(Text, !AtEnd, IsAscii(Text), Text.find('\r') != std::string_view::npos))
-      break;
+    if (!Search) {
+      const auto Enc = KYR_runtime::ChooseTextEncoding(Text, ParseEncoding(S.Encoding));
+      Search.emplace(S, Name, [Enc] { return Enc; });
+    }
+    if (!SearchWindow(*Search, Text, !AtEnd)) break;
     Buffer.erase(0, Lines);
   }
   return Search ? Search->Selected() : 0;
