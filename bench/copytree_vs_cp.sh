@@ -45,7 +45,7 @@ timed() {
     dest="$work/dest.$r"
     rm -rf "$dest"; sync
     t0=$(date +%s.%N)
-    "${@//DEST/$dest}" > /dev/null
+    "${@//DEST/$dest}" > /dev/null 2>&1
     sync
     t1=$(date +%s.%N)
     times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')")
@@ -56,10 +56,12 @@ timed() {
 
 compare() {
   local label=$1 src=$2 k c
+  # One untimed copy first, so that neither side pays for bringing the source into the cache.
+  cp -r "$src" "$work/warm" && rm -rf "$work/warm"
   k=$(timed "$kyr" copytree "$src" DEST)
   c=$(timed cp -r "$src" DEST)
   printf '%-44s kyr %7.3f s   cp -r + sync %7.3f s   ratio %5.2fx\n' "$label" "$k" "$c" \
-    "$(awk -v k="$k" -v c="$c" 'BEGIN { print c > 0 ? k / c : 0 }')"
+    "$(awk -v k="$k" -v c="$c" 'BEGIN { print (c > 0 ? k / c : 0) }')"
 }
 
 make_tree "$work/empty" 100 500 0
