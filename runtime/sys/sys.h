@@ -460,9 +460,9 @@ class TCommitBatch {
   // Syncs, then puts every pending version in place.
   void Flush();
   // Flushes, then syncs the directories of every version put in place: when it returns,
-  // all is on the device. 0, or the -errno of a failed final sync (the versions are in
-  // place, their durability not confirmed).
-  int Finish();
+  // all is on the device. 0, or the -errno of a failed sync after versions were put in
+  // place (they are in place, their durability not confirmed).
+  [[nodiscard]] int Finish();
 
  private:
   struct TEntry {
@@ -482,6 +482,7 @@ class TCommitBatch {
   size_t FMaxPending;
   std::vector<TEntry> FPending;
   std::vector<TFileSystem> FUnsynced;  // the file systems of versions put in place
+  int FLateError = 0;                  // a failed sync of versions put in place by an earlier batch
 };
 
 // --- Time, locale and memory ----------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace KYR_runtime::detail::sys {
 
@@ -322,7 +323,11 @@ std::vector<std::pair<uint64_t, int>> TCommitBatch::SyncPending() {
 void TCommitBatch::Flush() {
   if (FPending.empty()) return;
   const std::vector<std::pair<uint64_t, int>> Failed = SyncPending();
-  // The entries put in place by earlier batches are durable now.
+  // The entries put in place by earlier batches are durable now, unless the sync of their
+  // file system failed, which Finish reports.
+  for (const TFileSystem& F : FUnsynced)
+    for (const auto& [Device, Error] : Failed)
+      if (Device == F.Device && FLateError == 0) FLateError = Error;
   FUnsynced.clear();
   std::vector<TEntry> Batch;
   Batch.swap(FPending);
@@ -348,7 +353,7 @@ void TCommitBatch::Flush() {
 
 int TCommitBatch::Finish() {
   Flush();
-  int Result = 0;
+  int Result = std::exchange(FLateError, 0);
   for (const TFileSystem& F : FUnsynced)
     if (const int Rc = SyncFileSystem(F.Dir.Get()); Rc != 0 && Result == 0) Result = Rc;
   FUnsynced.clear();

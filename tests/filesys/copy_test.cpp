@@ -772,6 +772,28 @@ TEST(CopyFileTreeWhole, AFailedSyncPutsNoCopyInPlace) {
   EXPECT_EQ(T.Names("dst"), (std::set<std::string>{"old"}));
 }
 
+// A sync that fails after a batch was put in place: the copies of that batch stay (whole),
+// the later ones are not put in place, and the unconfirmed durability is reported.
+TEST(CopyFileTreeWhole, ASyncFailingAfterABatchIsReported) {
+  TempDir T;
+  for (const char* D : {"src", "dst"}) T.MakeDir(D);
+  constexpr int Files = 300;  // more than one batch
+  for (int I = 0; I < Files; ++I) T.Write("src/" + std::to_string(I), "x");
+  TFaultPlan Plan;
+  Plan.Fail(TSysOp::Sync, EIO, TFaultPlan::Every, 1);
+  TTreeCopyResult R;
+  {
+    TFaultScope Scope(Plan);
+    R = CopyFileTreeWhole(T.FileS("src"), T.FileS("dst"), false, nullptr);
+  }
+  ASSERT_FALSE(R.Failures.empty());
+  EXPECT_EQ(R.Failures.back().Problem, tpNotSynced);
+  EXPECT_EQ(R.Failures.back().Error, EIO);
+  EXPECT_EQ(R.FilesCopied + static_cast<int32_t>(R.Failures.size()) - 1, Files);
+  EXPECT_GT(R.FilesCopied, 0);
+  EXPECT_EQ(T.Names("dst").size(), static_cast<size_t>(R.FilesCopied));
+}
+
 // A source directory that cannot be read is reported, and the rest is copied. Root reads
 // any directory, so the copy runs without privileges.
 TEST(CopyFileTreeWhole, UnreadableDirectoriesAreReported) {
