@@ -6,6 +6,7 @@
 
 #include "Expect.h"
 #include "KYR_dstruct.h"
+#include "assign_to_cases.h"
 
 using namespace KYR_runtime;
 using namespace KYR_dstruct;
@@ -219,50 +220,14 @@ TEST(BitFld, CloneAndAssign) {
 namespace {
 
 class TDerivedBitFld : public TBitFld {};
-class TUnrelatedPersistent : public TPersistent {};
 
 }  // namespace
 
-// AssignTo copies when the source is an instance of the destination's class, and raises
-// EConvertError otherwise; a destination whose own Assign asks the source again (a plain
-// TComponent) gets the error too, not an endless recursion.
 TEST(BitFld, AssignToFollowsTheClassOfTheDestination) {
-  struct Case {
-    const char* Name;
-    bool DerivedSource;  // the source is a TDerivedBitFld instead of a TBitFld
-    int DestKind;        // 0 TBitFld, 1 TDerivedBitFld, 2 TComponent, 3 unrelated
-    bool Copied;
-  } Cases[] = {
-      {"same class", false, 0, true},
-      {"same derived class", true, 1, true},
-      {"destination of a derived class", false, 1, false},
-      {"destination of the source's ancestor TBitFld", true, 0, true},
-      {"destination of the ancestor TComponent", false, 2, false},
-      {"destination of the ancestor TComponent, derived source", true, 2, false},
-      {"destination of an unrelated class", false, 3, false},
-  };
-  for (const Case& C : Cases) {
-    TBitFld PlainSource;
-    TDerivedBitFld DerivedSource;
-    TBitFld& Source = C.DerivedSource ? DerivedSource : PlainSource;
-    Source.SetSize(40);
-    Scatter(Source, 5, 2);
-    TBitFld PlainDest;
-    TDerivedBitFld DerivedDest;
-    TComponent Component;
-    TUnrelatedPersistent Unrelated;
-    TPersistent* Dests[] = {&PlainDest, &DerivedDest, &Component, &Unrelated};
-    TPersistent* Dest = Dests[C.DestKind];
-    if (C.Copied) {
-      Source.AssignTo(Dest);
-      EXPECT_EQ(BitsOf(*dynamic_cast<TBitFld*>(Dest)), BitsOf(Source)) << C.Name;
-    } else {
-      EXPECT_TRUE(kyr_test::ThrowsContaining<EConvertError>([&] { Source.AssignTo(Dest); },
-                                                            u"Cannot assign a "))
-          << C.Name;
-      if (auto* Field = dynamic_cast<TBitFld*>(Dest)) {
-        EXPECT_EQ(Field->Size(), 1000) << C.Name;
-      }
-    }
-  }
+  kyr_test::ExpectAssignToFollowsTheDestinationClass<TBitFld, TDerivedBitFld>(
+      [](TBitFld& F) {
+        F.SetSize(40);
+        Scatter(F, 5, 2);
+      },
+      BitsOf);
 }

@@ -6,6 +6,7 @@
 
 #include "Expect.h"
 #include "KYR_dstruct.h"
+#include "assign_to_cases.h"
 
 using namespace KYR_runtime;
 using namespace KYR_dstruct;
@@ -145,49 +146,10 @@ TEST(ByteMatrix, CombineAndAssignDoNotNotify) {
 namespace {
 
 class TDerivedByteMatrix : public TByteMatrix {};
-class TUnrelatedPersistent : public TPersistent {};
 
 }  // namespace
 
-// AssignTo copies when the source is an instance of the destination's class, and raises
-// EConvertError otherwise; a destination whose own Assign asks the source again (a plain
-// TComponent) gets the error too, not an endless recursion.
 TEST(ByteMatrix, AssignToFollowsTheClassOfTheDestination) {
-  struct Case {
-    const char* Name;
-    bool DerivedSource;  // the source is a TDerivedByteMatrix instead of a TByteMatrix
-    int DestKind;        // 0 TByteMatrix, 1 TDerivedByteMatrix, 2 TComponent, 3 unrelated
-    bool Copied;
-  } Cases[] = {
-      {"same class", false, 0, true},
-      {"same derived class", true, 1, true},
-      {"destination of a derived class", false, 1, false},
-      {"destination of the source's ancestor TByteMatrix", true, 0, true},
-      {"destination of the ancestor TComponent", false, 2, false},
-      {"destination of the ancestor TComponent, derived source", true, 2, false},
-      {"destination of an unrelated class", false, 3, false},
-  };
-  for (const Case& C : Cases) {
-    TByteMatrix PlainSource;
-    TDerivedByteMatrix DerivedSource;
-    TByteMatrix& Source = C.DerivedSource ? DerivedSource : PlainSource;
-    Numbered(Source);
-    TByteMatrix PlainDest;
-    TDerivedByteMatrix DerivedDest;
-    TComponent Component;
-    TUnrelatedPersistent Unrelated;
-    TPersistent* Dests[] = {&PlainDest, &DerivedDest, &Component, &Unrelated};
-    TPersistent* Dest = Dests[C.DestKind];
-    if (C.Copied) {
-      Source.AssignTo(Dest);
-      EXPECT_EQ(Contents(*dynamic_cast<TByteMatrix*>(Dest)), Contents(Source)) << C.Name;
-    } else {
-      EXPECT_TRUE(kyr_test::ThrowsContaining<EConvertError>([&] { Source.AssignTo(Dest); },
-                                                            u"Cannot assign a "))
-          << C.Name;
-      if (auto* M = dynamic_cast<TByteMatrix*>(Dest)) {
-        EXPECT_EQ(Contents(*M), std::vector<int>{0}) << C.Name;
-      }
-    }
-  }
+  kyr_test::ExpectAssignToFollowsTheDestinationClass<TByteMatrix, TDerivedByteMatrix>(Numbered,
+                                                                                      Contents);
 }
