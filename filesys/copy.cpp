@@ -579,12 +579,13 @@ class TTreeWalk {
   static int OpenDestinationAt(const sys::TFileStatus& Source, const TTreeDir& Dest,
                                const std::string& Name, sys::TReplacement& Replacement,
                                TFileCopyDetail& Detail) {
-    sys::TFileStatus St;
-    if (sys::FStatAt(Dest.Fd, Name, true, St) == 0 && sys::SameFile(St, Source)) {
+    const int Out = Replacement.BeginAt(Dest.Held, Name);
+    // The status BeginAt read tells whether the entry is the source itself.
+    if (Replacement.TargetIs(Source)) {
+      Replacement.Discard(Out);
       Detail.Refusal = crSourceItself;
       return -EEXIST;
     }
-    const int Out = Replacement.BeginAt(Dest.Held, Name);
     if (Out == -ELOOP) {
       Detail.Refusal = crLinkInDestination;
     } else if (Out < 0) {

@@ -418,6 +418,13 @@ class TReplacement {
   [[nodiscard]] int Publish();
   // The target's directory.
   [[nodiscard]] int DirFd() const { return FDir; }
+  // The directory BeginAt shared, or null.
+  [[nodiscard]] const std::shared_ptr<const TOwnedFd>& SharedDir() const { return FSharedDir; }
+  // After BeginAt, also a failed one: whether the entry it found is the file St is (an
+  // existing entry of the same device and inode, never a link).
+  [[nodiscard]] bool TargetIs(const TFileStatus& St) const {
+    return FTargetExists && SameFile(FTarget, St);
+  }
 
  private:
   enum class TMode : uint8_t { None, Rename, Unnamed, Direct, Staged };
@@ -435,6 +442,8 @@ class TReplacement {
   TOwnedFd FUnnamed;         // the unnamed new version, between Prepare and Publish
   uint32_t FStagedMode = 0;  // the target's permission bits, when written in place
   TMode FMode = TMode::None;
+  TFileStatus FTarget;  // the entry BeginAt found, when FTargetExists
+  bool FTargetExists = false;
 };
 
 // Puts many new versions in place with one file-system sync per batch instead of an
@@ -481,8 +490,10 @@ class TCommitBatch {
 
   size_t FMaxPending;
   std::vector<TEntry> FPending;
-  std::vector<TFileSystem> FUnsynced;  // the file systems of versions put in place
-  int FLateError = 0;                  // a failed sync of versions put in place by an earlier batch
+  std::vector<TFileSystem> FUnsynced;        // the file systems of versions put in place
+  std::shared_ptr<const TOwnedFd> FLastDir;  // the shared directory last asked for its device
+  uint64_t FLastDevice = 0;
+  int FLateError = 0;  // a failed sync of versions put in place by an earlier batch
 };
 
 // --- Time, locale and memory ----------------------------------------------------------------

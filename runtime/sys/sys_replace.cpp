@@ -90,6 +90,7 @@ TReplacement::~TReplacement() {
 
 int TReplacement::Begin(const std::string& Target) {
   Discard(-1);
+  FTargetExists = false;
   if (Target.empty()) return -ENOENT;
   std::string Final;
   TFileStatus St;
@@ -110,11 +111,12 @@ int TReplacement::BeginAt(int DirFd, const std::string& Name) {
   FOwnedDir.Reset();
   FDir = DirFd;
   FName = Name;
-  TFileStatus St;
-  const int Rc = FStatAt(DirFd, Name, true, St);
+  FTargetExists = false;
+  const int Rc = FStatAt(DirFd, Name, true, FTarget);
   if (Rc != 0 && Rc != -ENOENT) return Rc;
-  if (Rc == 0 && St.Kind == TFileKind::Link) return -ELOOP;
-  return Start(Rc == 0, St);
+  FTargetExists = Rc == 0;
+  if (FTargetExists && FTarget.Kind == TFileKind::Link) return -ELOOP;
+  return Start(FTargetExists, FTarget);
 }
 
 int TReplacement::BeginAt(std::shared_ptr<const TOwnedFd> Dir, const std::string& Name) {
@@ -301,8 +303,14 @@ void TCommitBatch::Add(std::unique_ptr<TReplacement> Replacement, int Fd, TDone 
     if (Done) Done(Rc);
     return;
   }
-  TFileStatus Dir;
-  const uint64_t Device = FStat(Replacement->DirFd(), Dir) == 0 ? Dir.Device : 0;
+  // The device of the directory: asked once for the many files of one shared directory.
+  const std::shared_ptr<const TOwnedFd>& Shared = Replacement->SharedDir();
+  if (!Shared || Shared != FLastDir) {
+    TFileStatus Dir;
+    FLastDevice = FStat(Replacement->DirFd(), Dir) == 0 ? Dir.Device : 0;
+    FLastDir = Shared;
+  }
+  const uint64_t Device = FLastDevice;
   FPending.push_back(TEntry{std::move(Replacement), std::move(Done), Device});
   if (FPending.size() >= FMaxPending) Flush();
 }

@@ -794,6 +794,29 @@ TEST(CopyFileTreeWhole, ASyncFailingAfterABatchIsReported) {
   EXPECT_EQ(T.Names("dst").size(), static_cast<size_t>(R.FilesCopied));
 }
 
+// A destination entry that is the source file itself (a hard link to it) is refused as
+// such, writable or not, and the file keeps its contents.
+TEST(CopyFileTreeWhole, TheSourceFileAsItsOwnDestinationIsRefused) {
+  TempDir T;
+  for (const char* D : {"src", "dst"}) T.MakeDir(D);
+  T.Write("src/w", "writable");
+  T.Write("src/r", "read-only");
+  chmod(T.File("src/r").c_str(), 0444);
+  for (const char* F : {"w", "r"})
+    ASSERT_EQ(
+        link(T.File(std::string("src/") + F).c_str(), T.File(std::string("dst/") + F).c_str()), 0);
+  const TTreeCopyResult R = CopyFileTreeWhole(T.FileS("src"), T.FileS("dst"), false, nullptr);
+  EXPECT_EQ(R.FilesCopied, 0);
+  ASSERT_EQ(R.Failures.size(), 2u);
+  for (const TTreeCopyFailure& F : R.Failures) {
+    EXPECT_EQ(F.Result, fcCannotCreate);
+    EXPECT_EQ(F.Refusal, crSourceItself);
+  }
+  EXPECT_EQ(T.Read("src/w"), "writable");
+  EXPECT_EQ(T.Read("src/r"), "read-only");
+  EXPECT_EQ(T.Names("dst"), (std::set<std::string>{"r", "w"}));
+}
+
 // A source directory that cannot be read is reported, and the rest is copied. Root reads
 // any directory, so the copy runs without privileges.
 TEST(CopyFileTreeWhole, UnreadableDirectoriesAreReported) {
