@@ -145,6 +145,8 @@ TEST(KyrNames, ReadingAFifoWaitsForItsWriter) {
       {"texttype fifo", "{\\rtf1", "rtf\n"},
       {"copy fifo out", "through the pipe", ""},
       {"label read fifo", LabelFile("piped"), "caption:     piped\n"},
+      {"grep -n needle fifo", "hay\r\nneedle\n", "2:1-6: needle\n"},
+      {"grep -c needle < fifo", "needle\nhay\nneedle", "2\n"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Args);
