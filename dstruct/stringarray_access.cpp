@@ -25,12 +25,6 @@ int32_t TStringArray::PhysRow(int32_t r) const {
   return (P >= 1 && P <= FNRow) ? P : 0;
 }
 
-uint32_t TStringArray::Ref(int32_t c, int32_t p) const {
-  const TColumnRefs& Col = FPoiArray[c];
-  const auto At = static_cast<uint32_t>(p - 1 - Col.Lo);  // rows in front wrap to large
-  return At < Col.Refs.size() ? Col.Refs[At] : 0;
-}
-
 ShortString TStringArray::GetString(int32_t c, int32_t r) const {
   if (c < 0 || c > FNCol) return {};
   const int32_t P = PhysRow(r);

@@ -14,6 +14,7 @@
 
 #include "KYR_dstruct_stringarray.h"
 #include "internal/stringarray_pool.h"
+#include "stringl/internal/lanes.h"
 
 namespace KYR_dstruct {
 
@@ -30,21 +31,33 @@ constexpr size_t ProgressEvery = 0x10000;
 // Output collects this many bytes before it is written to the stream.
 constexpr size_t WriteChunk = size_t{1} << 20;
 
+// The first comma, CR or LF in Text at or after I, or Text.size() when there is none;
+// sixteen bytes at a time where the processor has vectors.
+size_t FieldStop(std::string_view Text, size_t I) {
+  const char* const T = Text.data();
+  const char* const E = T + Text.size();
+  const char* P = T + I;
+#if defined(__SSE2__)
+  using V = KYR_stringl::detail::TLanes<char>;
+  const __m128i Comma = V::Splat(u','), Cr = V::Splat(u'\r'), Lf = V::Splat(u'\n');
+  const char* Hit = KYR_stringl::detail::FindInSpan(T, P, E, [&](const char* At) {
+    const __m128i X = V::Load(At);
+    return V::Mask(
+        _mm_or_si128(_mm_or_si128(V::Equal(X, Comma), V::Equal(X, Cr)), V::Equal(X, Lf)));
+  });
+  if (Hit != nullptr) return static_cast<size_t>(Hit - T);
+#endif
+  while (P < E && *P != ',' && *P != '\r' && *P != '\n') ++P;
+  return static_cast<size_t>(P - T);
+}
+
 // Parses RFC 4180 records (the rules are in the header). OnField(Row, Column, Text,
 // Offset) receives every field, rows and columns counted from 0, with the offset in Text
 // where the field starts. A quoted field without its closing quote raises
 // EKYRDStructError naming the line it starts on. Returns the number of records.
 template <class F>
 size_t ParseCsv(std::string_view Text, F&& OnField) {
-  static const auto Stops = [] {
-    std::array<bool, 256> T{};
-    T[','] = T['\r'] = T['\n'] = true;
-    return T;
-  }();
-  auto NextStop = [&](size_t I) {
-    while (I < Text.size() && !Stops[static_cast<unsigned char>(Text[I])]) ++I;
-    return I;
-  };
+  auto NextStop = [&](size_t I) { return FieldStop(Text, I); };
   auto Breaks = [&](size_t From, size_t To) {
     int64_t N = 0;
     for (size_t I = From; I < To; ++I)
@@ -103,8 +116,26 @@ bool IsAscii(std::string_view Bytes) {
                      [](char C) { return static_cast<unsigned char>(C) < 0x80; });
 }
 
-void AppendCsvField(std::string& Out, std::string_view S) {
-  if (S.find_first_of(",\"\r\n") == std::string_view::npos) {
+// What a byte asks of a CSV field on output: quotes around the field, or conversion.
+enum : uint8_t { kQuote = 1, kNonAscii = 2 };
+constexpr auto FieldByteClass = [] {
+  std::array<uint8_t, 256> T{};
+  T[','] = T['"'] = T['\r'] = T['\n'] = kQuote;
+  for (size_t B = 0x80; B < 0x100; ++B) T[B] = kNonAscii;
+  return T;
+}();
+
+// The kQuote and kNonAscii bits of the bytes of S (cells are short: one table lookup per
+// byte beats a search for each special byte).
+uint8_t FieldClass(std::string_view S) {
+  uint8_t Class = 0;
+  for (char C : S) Class |= FieldByteClass[static_cast<unsigned char>(C)];
+  return Class;
+}
+
+// Appends S as a CSV field; Class is FieldClass(S).
+void AppendCsvField(std::string& Out, std::string_view S, uint8_t Class) {
+  if ((Class & kQuote) == 0) {
     Out.append(S);
     return;
   }
@@ -114,6 +145,10 @@ void AppendCsvField(std::string& Out, std::string_view S) {
     Out += C;
   }
   Out += '"';
+}
+
+void AppendCsvField(std::string& Out, std::string_view S) {
+  AppendCsvField(Out, S, FieldClass(S));
 }
 
 // Ends the record that starts at From in Out; a record of one empty field is "".
@@ -249,19 +284,19 @@ void TStringArray::AppendCSVFields(std::string& Out, const std::vector<std::stri
 }
 
 void TStringArray::AppendCSVRecord(std::string& Out, int32_t r, TTextEncoding Encoding) const {
-  thread_local std::string Cell;
   const size_t From = Out.size();
   const int32_t P = PhysRow(r);
   for (int32_t c = 1; c <= FNCol; ++c) {
     if (c > 1) Out += ',';
     const std::string_view Stored = P == 0 ? std::string_view() : CellBytes(c, P);
-    if (Encoding == KYR_runtime::teCp1252 || IsAscii(Stored)) {
-      AppendCsvField(Out, Stored);
+    const uint8_t Class = FieldClass(Stored);
+    if (Encoding == KYR_runtime::teCp1252 || (Class & kNonAscii) == 0) {
+      AppendCsvField(Out, Stored, Class);
       continue;
     }
-    Cell.clear();
+    std::string Cell;
     AppendAnsiAsUtf8(Cell, Stored);
-    AppendCsvField(Out, Cell);
+    AppendCsvField(Out, Cell, Class);
   }
   EndCsvRecord(Out, From);
 }

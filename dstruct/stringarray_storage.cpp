@@ -144,6 +144,8 @@ uint32_t& TStringArray::CoveredRef(int32_t c, int32_t p) {
   const int32_t Row = p - 1;  // 0-based
   if (Refs.empty()) Col.Lo = Row;
   const auto Size = static_cast<int32_t>(Refs.size());
+  // Filling a column row by row: the next row, with room reserved.
+  if (Row == Col.Lo + Size && Refs.size() < Refs.capacity()) return Refs.emplace_back(0);
   try {
     if (Row >= Col.Lo + Size) {
       // Behind the window: grow at the back; the capacity never exceeds the row capacity.

@@ -51,6 +51,10 @@ TEST(StringArrayCsv, ReadsRecordsQuotesLineBreaksAndRaggedRows) {
       {"text after a closing quote belongs to the field", "\"ab\"c,d\n", 2, 1, "abc|d"},
       {"a missing last line end, trailing comma", "1,\n2", 2, 2, "1|/2|"},
       {"no records", "", 1, 1, ""},
+      // Fields longer than a vector block, and separators on each side of a block's edge.
+      {"long fields and separators at block edges",
+       "0123456789abcdefghij,0123456789abcde\n0123456789abcdef,x\r\nend", 2, 3,
+       "0123456789abcdefghij|0123456789abcde/0123456789abcdef|x/end|"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
