@@ -188,13 +188,21 @@ class TBlockCopy {
   // Moves one run from In to Out: inside the kernel while that works, else through the
   // buffer. A kernel copy that fails or stops short hands the rest of the run to reads
   // and writes, which confirm the end of the file or tell whether reading or writing
-  // failed.
+  // failed. A kernel copy that has moved bytes up to the size the file had when it was
+  // opened ends there: the file is copied as it was then, and a small file costs no
+  // further calls to find its end (the kernel copies only between real file systems,
+  // whose sizes are true; a special file whose size says 0 still goes to reads).
   void Transfer(int64_t Length, sys::TTransfer& In, sys::TTransfer& Out) {
     int64_t Done = 0;
     while (FKernelCopy && Done < Length) {
       const int64_t N = sys::CopyRange(FIn, FOut, Length - Done);
       if (N <= 0) FKernelCopy = false;
-      if (N > 0) Done += N;
+      if (N <= 0) break;
+      Done += N;
+      if (FBytesRead + Done == FSize && Done < Length) {
+        In = Out = sys::TTransfer{Done, 0};
+        return;
+      }
     }
     In = sys::ReadFull(FIn, FBuffer.get() + Done, Length - Done);
     Out = sys::WriteFull(FOut, FBuffer.get() + Done, In.Done);
