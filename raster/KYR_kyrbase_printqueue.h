@@ -36,8 +36,9 @@ struct TPrintQueue {
 // when empty), under the job name Title (the file's name when empty), and returns the
 // job's id. The file must be a PDF or a PNG image (told by its first bytes), and goes as
 // application/pdf or image/png. Raises EKYRError naming what is missing (the server, the
-// queue, a default queue) or what refused the job, with CUPS's reason, or the runtime's
-// EFOpenError when the file cannot be opened.
+// queue, a default queue) or what refused the job, with CUPS's reason; a file of another
+// kind raises EKYRError '"FileName": not a PDF file or PNG image', and one that cannot be
+// opened the runtime's EFOpenError.
 int32_t SubmitPrintFile(const String& FileName, const String& QueueName = {},
                         const String& Title = {});
 

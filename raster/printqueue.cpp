@@ -54,7 +54,7 @@ std::string DocumentFormat(const String& FileName) {
   if (Got == 8 && Head == Png) return "image/png";
   if (Got >= 5 && std::string_view(reinterpret_cast<const char*>(Head.data()), 5) == "%PDF-")
     return "application/pdf";
-  throw EKYRError(Quoted(FileName) + u" is neither a PDF file nor a PNG image");
+  throw EKYRError(Quoted(FileName) + u": not a PDF file or PNG image");
 }
 
 }  // namespace

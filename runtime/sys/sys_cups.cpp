@@ -4,6 +4,9 @@
 #include "sys_cups.h"
 
 #include <cups/cups.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -48,16 +51,31 @@ std::string ErrnoText(int Err) {
   return std::error_code(Err, std::generic_category()).message();
 }
 
+// Why a server on a Unix socket does not answer, in the system's words (libcups reports
+// every failed connect as "Host is down"): connects once more by hand.
+std::string SocketFailure(const std::string& Path) {
+  sockaddr_un Addr{};
+  Addr.sun_family = AF_UNIX;
+  if (Path.size() >= sizeof Addr.sun_path) return ErrnoText(ENAMETOOLONG);
+  Path.copy(Addr.sun_path, Path.size());
+  const int Fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (Fd < 0) return ErrnoText(errno);
+  const int Rc = ::connect(Fd, reinterpret_cast<const sockaddr*>(&Addr), sizeof Addr);
+  const int Err = Rc == 0 ? 0 : errno;
+  ::close(Fd);
+  return Err != 0 ? ErrnoText(Err) : LastReason();
+}
+
 // A connection to the server in Http, or NoServer with the reason.
 TPrintResult Connect(THttp& Http) {
   if (const int Err = InjectedFault(TSysOp::Print); Err != 0)
     return Fail(TPrintStatus::NoServer, ErrnoText(Err));
-  errno = 0;
   Http.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                           ConnectTimeoutMs, nullptr));
   if (Http != nullptr) return {};
-  // libcups leaves the connect's errno; its own last error may be stale.
-  return Fail(TPrintStatus::NoServer, errno != 0 ? ErrnoText(errno) : LastReason());
+  const std::string Server = PrintServer();
+  return Fail(TPrintStatus::NoServer,
+              Server.starts_with('/') ? SocketFailure(Server) : LastReason());
 }
 
 std::string DestOption(const cups_dest_t& Dest, const char* Name) {

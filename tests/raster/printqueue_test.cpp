@@ -102,13 +102,15 @@ class PrintQueue : public ::testing::Test {
 TEST_F(PrintQueue, ListsTheQueuesWithTheDefaultOneMarked) {
   const std::vector<TPrintQueue> Queues = PrintQueues();
   ASSERT_EQ(Queues.size(), 2u);
-  // CUPS lists its queues sorted by name.
+  // CUPS lists its queues sorted by name, and describes a queue by its name when no
+  // description was given.
   EXPECT_EQ(Queues[0].Name, u"second");
   EXPECT_FALSE(Queues[0].IsDefault);
   EXPECT_EQ(Queues[0].Description, u"Second queue, for PNG");
   EXPECT_EQ(Queues[0].State, u"idle");
   EXPECT_EQ(Queues[1].Name, u"testq");
   EXPECT_TRUE(Queues[1].IsDefault);
+  EXPECT_EQ(Queues[1].Description, u"testq");
   EXPECT_EQ(DefaultPrintQueue(), u"testq");
 }
 
@@ -156,8 +158,8 @@ TEST_F(PrintQueue, ErrorsNameTheMissingQueueOrTheFile) {
       {Utf8ToString(BlockPdf),
        u"nosuchq",
        {"Print queue \"nosuchq\" does not exist on print server \"" + Server->Socket() + "\": "}},
-      {Utf8ToString(Text), u"", {"\"" + Text + "\" is neither a PDF file nor a PNG image"}},
-      {Utf8ToString(Short), u"testq", {"\"" + Short + "\" is neither a PDF file nor a PNG image"}},
+      {Utf8ToString(Text), u"", {"\"" + Text + "\": not a PDF file or PNG image"}},
+      {Utf8ToString(Short), u"testq", {"\"" + Short + "\": not a PDF file or PNG image"}},
   };
   for (const Case& C : Cases) {
     const std::string Message = ErrorOf([&] { (void)SubmitPrintFile(C.File, C.Queue); });
@@ -179,7 +181,7 @@ TEST(PrintQueueServer, NoServerIsAnErrorNamingTheServer) {
   for (const std::string& M :
        {ErrorOf([] { (void)PrintQueues(); }), ErrorOf([] { (void)DefaultPrintQueue(); }),
         ErrorOf([] { (void)SubmitPrintFile(Utf8ToString(BlockPdf)); })})
-    EXPECT_EQ(M.rfind(Expected, 0), 0u) << M;
+    EXPECT_EQ(M, Expected + "No such file or directory");
 
   using namespace KYR_runtime::detail::sys;
   TFaultPlan Plan;
