@@ -9,8 +9,9 @@
 // (lpadmin -m raw) would not do: CUPS 2.4 runs no process for a single document on a raw
 // queue with a file device, and the job "completes" without writing anything.
 //
-// Needs cupsd and lpadmin (Debian cups, cups-client). As root, cupsd runs its filters as
-// the user lp, so the directory is opened to others for reading (0755).
+// Needs cupsd and lpadmin (Debian cups, cups-client). Started by root, cupsd runs its
+// filters as the user lp, so the directory is opened to others for reading (0755);
+// started by another user, it runs them as that user, and needs no User or Group setting.
 #pragma once
 
 #include <cups/cups.h>
@@ -117,14 +118,7 @@ class CupsServer {
            FDir.File("cache") + "\nStateDir " + FDir.File("state") + "\nTempDir " +
            FDir.File("tmp") + "\nAccessLog " + FDir.File("log/access_log") + "\nErrorLog " +
            FDir.File("log/error_log") + "\nPageLog " + FDir.File("log/page_log") + "\nPrintcap " +
-           FDir.File("printcap") + "\nFileDevice Yes\n" + UserLines();
-  }
-
-  // cupsd started by root runs its filters as lp (its default); started by another user
-  // it cannot change users, and must be told to stay that user.
-  static std::string UserLines() {
-    if (::geteuid() == 0) return "";
-    return "User " + std::to_string(::geteuid()) + "\nGroup " + std::to_string(::getegid()) + "\n";
+           FDir.File("printcap") + "\nFileDevice Yes\n";
   }
 
   static std::string FilePrinterPpd() {
