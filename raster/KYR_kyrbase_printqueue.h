@@ -38,7 +38,8 @@ struct TPrintQueue {
 // application/pdf or image/png. Raises EKYRError naming what is missing (the server, the
 // queue, a default queue) or what refused the job, with CUPS's reason; a file of another
 // kind raises EKYRError '"FileName": not a PDF file or PNG image', and one that cannot be
-// opened the runtime's EFOpenError.
+// opened the runtime's EFOpenError. A file that fails while it is sent cancels its job:
+// nothing is printed in part.
 int32_t SubmitPrintFile(const String& FileName, const String& QueueName = {},
                         const String& Title = {});
 

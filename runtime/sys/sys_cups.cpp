@@ -177,7 +177,7 @@ TPrintResult PrintFile(const std::string& Queue, const std::string& Path, const 
     return {};
   }
   const std::string Reason = ReadReason.empty() ? LastReason() : ReadReason;
-  cupsCancelJob2(Http.get(), Dest->name, Job, 1);
+  cupsCancelJob2(Http.get(), Dest->name, Job, 0);
   return Fail(TPrintStatus::Failed, Reason);
 }
 

@@ -169,6 +169,36 @@ TEST_F(PrintQueue, ErrorsNameTheMissingQueueOrTheFile) {
   EXPECT_THROW((void)SubmitPrintFile(D.FileS("missing.pdf")), EFOpenError);
 }
 
+// A queue that refuses jobs, and a file that fails while it is sent: the error says
+// what refused it, and the job is cancelled rather than printed half.
+TEST_F(PrintQueue, RefusedJobsAndReadErrorsAreErrors) {
+  ASSERT_EQ(Server->AddQueue("closed", Server->Dir().File("out-closed")), "");
+  ASSERT_EQ(Server->RejectJobs("closed"), "");
+  const std::string Refused =
+      ErrorOf([] { (void)SubmitPrintFile(Utf8ToString(BlockPdf), u"closed"); });
+  EXPECT_EQ(Refused.rfind("Printing \"" + BlockPdf + "\" on print queue \"closed\" failed: ", 0),
+            0u)
+      << Refused;
+  EXPECT_NE(Refused.find("not accepting jobs"), std::string::npos) << Refused;
+
+  using namespace KYR_runtime::detail::sys;
+  TFaultPlan Plan;
+  // The first read tells the file's format; the next one belongs to the job.
+  Plan.Fail(TSysOp::Read, EIO, TFaultPlan::Every, 1);
+  std::string Failed;
+  {
+    const TFaultScope Scope(Plan);
+    Failed = ErrorOf([] { (void)SubmitPrintFile(Utf8ToString(BlockPdf), u"testq"); });
+  }
+  EXPECT_EQ(Failed,
+            "Printing \"" + BlockPdf + "\" on print queue \"testq\" failed: Input/output error");
+  EXPECT_EQ(Plan.Injected(TSysOp::Read), 1);
+  // The job created for it was cancelled, not printed half: it is the one before the next.
+  const int32_t Job = SubmitPrintFile(Utf8ToString(BlockPdf), u"testq");
+  EXPECT_EQ(Server->WaitForJob(Job - 1), IPP_JSTATE_CANCELED);
+  EXPECT_EQ(Printed(Job, "testq"), ReadFile(BlockPdf));
+}
+
 // The server's socket is missing, or the connection fails: every call names the server.
 TEST(PrintQueueServer, NoServerIsAnErrorNamingTheServer) {
   TempDir D;

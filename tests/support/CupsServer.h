@@ -83,6 +83,11 @@ class CupsServer {
     return Failure;
   }
 
+  // Makes the queue Name refuse new jobs (cupsreject). Empty, or the complaint.
+  std::string RejectJobs(const std::string& Name) {
+    return Run("cupsreject -h '" + Socket() + "' '" + Name + "'");
+  }
+
   // Waits (up to 30 s) until the job has ended; its final state (IPP_JSTATE_COMPLETED
   // when it printed), or nothing when it did not end in time.
   std::optional<ipp_jstate_t> WaitForJob(int JobId) const {
