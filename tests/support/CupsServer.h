@@ -2,7 +2,8 @@
 // configuration, spool, state and logs in a temporary directory, listening on a Unix
 // socket there only (no network port). While the fixture lives, libcups clients of this
 // process and of its children (CUPS_SERVER, CUPS_SERVERROOT) talk to it; at the end it
-// stops cupsd and restores the environment.
+// stops cupsd and restores the environment; a test process that dies takes its cupsd
+// with it.
 //
 // Queues print to a file: their device is file://PATH and their PPD passes PDF and PNG
 // documents through unchanged (the gziptoany filter copies its input). A raw queue
@@ -17,6 +18,7 @@
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -175,6 +177,8 @@ class CupsServer {
       return;
     }
     if (FPid == 0) {
+      // A test that crashes takes its server with it.
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
       const int Fd = ::open(Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (Fd >= 0) {
         ::dup2(Fd, 1);
