@@ -33,6 +33,14 @@ class TPrinter : public TObject {
   [[nodiscard]] int32_t PageHeight() const;
   [[nodiscard]] const String& OutputDirectory() const { return FOutputDirectory; }
   void SetOutputDirectory(const String& Value) { FOutputDirectory = Value; }
+  // Where a document goes: the CUPS print queue PrintQueue (empty: the default queue,
+  // see KYR_kyrbase_printqueue.h), or, with PrintToFile, only the files in
+  // OutputDirectory. For now EndDoc writes the PNG files only, whatever is chosen; the
+  // pages are to become one PDF that EndDoc keeps and sends with SubmitPrintFile.
+  [[nodiscard]] const String& PrintQueue() const { return FPrintQueue; }
+  void SetPrintQueue(const String& Value) { FPrintQueue = Value; }
+  [[nodiscard]] bool PrintToFile() const { return FPrintToFile; }
+  void SetPrintToFile(bool Value) { FPrintToFile = Value; }
   [[nodiscard]] bool Printing() const { return FPrinting; }
   // The number of the current page, from 1; 0 when no document is open.
   [[nodiscard]] int32_t PageNumber() const { return FPrinting ? FPageNumber : 0; }
@@ -53,6 +61,8 @@ class TPrinter : public TObject {
   void BlankPage();
   int32_t FPixelsPerInch = 300;
   String FOutputDirectory;
+  String FPrintQueue;
+  bool FPrintToFile = true;
   bool FPrinting = false;
   int32_t FPageNumber = 0;
   TBitmap FPage;

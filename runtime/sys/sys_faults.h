@@ -40,6 +40,7 @@ enum class TSysOp : uint8_t {
   Link,       // giving an unnamed file its name
   Trash,      // moving a file to the trash (GIO)
   MimeQuery,  // content type and default application lookups (GIO)
+  Print,      // connecting to the print server (libcups)
   Count
 };
 
