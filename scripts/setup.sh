@@ -3,7 +3,8 @@
 # benchmarks need, when missing. The library's and its plug-ins' own packages come from
 # cmake/external-packages.txt (second column); the others below are tools, test and
 # benchmark peers (zlib, OpenSSL, RE2, ISA-L), the font and MIME data the tests read, and
-# Xvfb and xdotool, which drive the save dialog in its test.
+# Xvfb and xdotool, which drive the save dialog in its test, and poppler's pdfinfo and
+# pdftoppm, which read the Cairo canvas' PDF files in its tests.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,7 @@ packages=(
   fonts-dejavu-core shared-mime-info
   libre2-dev zlib1g-dev libssl-dev libisal-dev
   xvfb xdotool x11-apps
+  poppler-utils
 )
 while read -r _ debian _; do
   packages+=("$debian")
