@@ -68,6 +68,30 @@ int32_t ClampToInt(double V) {
 
 }  // namespace
 
+// Saves the context's state and path for the canvas' own drawing and puts them back
+// afterwards (the path only on a caller's context: the state does not hold it).
+class TContextScope {
+ public:
+  TContextScope(cairo_t* C, bool KeepPath)
+      : FContext(C), FPath(KeepPath ? cairo_copy_path(C) : nullptr) {
+    cairo_save(C);
+    cairo_new_path(C);
+  }
+  ~TContextScope() {
+    cairo_restore(FContext);
+    cairo_new_path(FContext);
+    if (FPath == nullptr) return;
+    if (FPath->status == CAIRO_STATUS_SUCCESS) cairo_append_path(FContext, FPath);
+    cairo_path_destroy(FPath);
+  }
+  TContextScope(const TContextScope&) = delete;
+  TContextScope& operator=(const TContextScope&) = delete;
+
+ private:
+  cairo_t* FContext;
+  cairo_path_t* FPath;
+};
+
 // The pieces Cairo and the pixel painter call back into.
 struct TCairoCanvasAccess {
   // Cairo's output goes into the atomic file; a failed write keeps the system's reason.
@@ -241,8 +265,7 @@ void TCairoCanvas::Flush() {
     return;
   }
   cairo_t* C = FContext;
-  cairo_save(C);
-  cairo_new_path(C);
+  const TContextScope Scope(C, !FOwnsContext);
   if (FKind == bkPixels) {
     if (FPixelExact) cairo_set_antialias(C, CAIRO_ANTIALIAS_NONE);
     for (const TRun& R : FRuns) cairo_rectangle(C, R.X1, R.Y1, R.X2 - R.X1, R.Y2 - R.Y1);
@@ -257,7 +280,6 @@ void TCairoCanvas::Flush() {
     }
     cairo_stroke(C);
   }
-  cairo_restore(C);
   FKind = bkNone;
   FRuns.clear();
 }
@@ -343,8 +365,7 @@ void TCairoCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
   Flush();
   const bool Outline = Pen().Style() != psClear;
   cairo_t* C = FContext;
-  cairo_save(C);
-  cairo_new_path(C);
+  const TContextScope Scope(C, !FOwnsContext);
   if (Brush().Style() == bsSolid) {
     const double Inset = Outline ? 1 : 0;
     if (W > 2 * Inset && H > 2 * Inset) {
@@ -364,7 +385,6 @@ void TCairoCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
       cairo_stroke(C);
     }
   }
-  cairo_restore(C);
 }
 
 void TCairoCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
@@ -383,13 +403,11 @@ void TCairoCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
   const double Inset = Outline ? 0.5 : 0;
   const double RX = (double(X2) - X1) / 2 - Inset, RY = (double(Y2) - Y1) / 2 - Inset;
   cairo_t* C = FContext;
-  cairo_save(C);
-  cairo_new_path(C);
+  const TContextScope Scope(C, !FOwnsContext);
   if (RX <= 0 || RY <= 0) {  // one pixel wide or high: a bar
     cairo_rectangle(C, X1, Y1, double(X2) - X1, double(Y2) - Y1);
     SetColor(Outline ? Pen().Color() : Brush().Color());
     cairo_fill(C);
-    cairo_restore(C);
     return;
   }
   cairo_save(C);
@@ -406,7 +424,6 @@ void TCairoCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
     UsePen(Pen());
     cairo_stroke(C);
   }
-  cairo_restore(C);
 }
 
 void TCairoCanvas::Polygon(const std::vector<TPoint>& Points) {
@@ -419,8 +436,7 @@ void TCairoCanvas::Polygon(const std::vector<TPoint>& Points) {
   if (Points.size() < 2) return;
   Flush();
   cairo_t* C = FContext;
-  cairo_save(C);
-  cairo_new_path(C);
+  const TContextScope Scope(C, !FOwnsContext);
   // Vertices are pixel centres.
   for (const TPoint& P : Points) cairo_line_to(C, P.X + 0.5, P.Y + 0.5);
   cairo_close_path(C);
@@ -433,7 +449,6 @@ void TCairoCanvas::Polygon(const std::vector<TPoint>& Points) {
     UsePen(Pen());
     cairo_stroke(C);
   }
-  cairo_restore(C);
 }
 
 cairo_font_face_t* TCairoCanvas::FontFace() {
@@ -488,7 +503,7 @@ void TCairoCanvas::TextOut(int32_t X, int32_t Y, const String& Text) {
     for (const detail::TGlyphPlace& G : Places)
       Glyphs.push_back({G.Index, double(X) + G.X, double(Baseline)});
     cairo_t* C = FContext;
-    cairo_save(C);
+    const TContextScope Scope(C, !FOwnsContext);
     cairo_set_font_face(C, Face);
     cairo_set_font_size(C, M.EmHeight);
     cairo_font_options_t* Options = cairo_font_options_create();
@@ -498,7 +513,6 @@ void TCairoCanvas::TextOut(int32_t X, int32_t Y, const String& Text) {
     cairo_font_options_destroy(Options);
     SetColor(Font().Color());
     cairo_show_glyphs(C, Glyphs.data(), static_cast<int>(Glyphs.size()));
-    cairo_restore(C);
   }
   if (Font().Style() & FontStyleBit(fsUnderline))
     Band(Baseline + M.UnderlinePos, M.LineThickness, Font().Color());
