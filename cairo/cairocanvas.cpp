@@ -61,6 +61,12 @@ bool IsVectorSurface(cairo_surface_t* Surface) {
   }
 }
 
+// The system's reason in a runtime file error ('What "NAME". Reason'), or all of it.
+String SystemPart(const String& Message) {
+  const size_t At = Message.rfind(u"\". ");
+  return At == String::npos ? Message : Message.substr(At + 3);
+}
+
 int32_t ClampToInt(double V) {
   constexpr double Limit = 1 << 30;
   return static_cast<int32_t>(std::clamp(V, -Limit, Limit));
@@ -107,7 +113,7 @@ struct TCairoCanvasAccess {
       }
       return CAIRO_STATUS_SUCCESS;
     } catch (const Exception& E) {
-      if (C.FWriteError.empty()) C.FWriteError = E.Message();
+      if (C.FWriteError.empty()) C.FWriteError = SystemPart(E.Message());
     } catch (const std::exception&) {
     }
     return CAIRO_STATUS_WRITE_ERROR;
@@ -159,7 +165,7 @@ TCairoCanvas::TCairoCanvas(const String& FileName, TCairoFileFormat Format, int3
     try {
       FOut = std::make_unique<TAtomicFileStream>(FileName);
     } catch (const Exception& E) {
-      FWriteError = E.Message();
+      FWriteError = SystemPart(E.Message());
       Fail(CAIRO_STATUS_WRITE_ERROR);
     }
   };
@@ -210,14 +216,14 @@ TCairoCanvas::~TCairoCanvas() {
     if (Face != nullptr) cairo_font_face_destroy(Face);
 }
 
+// Messages name the file as the runtime's file errors do: 'What "NAME". Reason'.
 void TCairoCanvas::Fail(int Status) const {
-  String Message = u"Cairo canvas";
-  if (!FFileName.empty()) Message += u" \"" + FFileName + u"\"";
-  Message += u": " + Utf8ToString(cairo_status_to_string(static_cast<cairo_status_t>(Status)));
-  if (!FWriteError.empty()) Message += u" (" + FWriteError + u")";
+  const String Reason = Utf8ToString(cairo_status_to_string(static_cast<cairo_status_t>(Status)));
+  if (FFileName.empty()) throw EKYRError(u"Cairo canvas: " + Reason);
+  String Message = u"Cairo canvas cannot write \"" + FFileName + u"\". " + Reason;
+  if (!FWriteError.empty()) Message += u": " + FWriteError;
   throw EKYRError(Message);
 }
-
 // Pixel-exact on raster targets at scale 1 (a whole-pixel translation allowed); the box is
 // the part of the user space the clip leaves.
 void TCairoCanvas::ChooseWay() {
@@ -558,7 +564,7 @@ void TCairoCanvas::Finish() {
   try {
     FOut->Commit();
   } catch (const Exception& E) {
-    FWriteError = E.Message();
+    FWriteError = SystemPart(E.Message());
     FOut.reset();
     Fail(CAIRO_STATUS_WRITE_ERROR);
   }

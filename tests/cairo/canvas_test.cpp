@@ -12,6 +12,7 @@
 #include "FontconfigLeaks.h"
 #include "KYR_kyrbase_bitmap.h"
 #include "KYR_kyrbase_cairo.h"
+#include "KYR_kyrbase_labels.h"
 #include "KYR_kyrbase_marks.h"
 #include "TempDir.h"
 
@@ -280,8 +281,8 @@ TEST(CairoCanvas, BadSurfacesRaiseCairosReasonAndLeaveNoFile) {
     Dir.Write("old", "old contents");
     TCairoCanvas C(Dir.FileS("old"), Format, 600, 600);
     for (int32_t Y = 0; Y < 600; Y += 3)
-      for (int32_t X = 0; X < 600; X += 3) C.SetPixels(X, Y, static_cast<TColor>(X * Y));
-    kyr_test::FileSizeLimit Limit(2000);
+      for (int32_t X = 0; X < 600; X += 3) C.SetPixels(X, Y, static_cast<TColor>(Y * 0x10203));
+    kyr_test::FileSizeLimit Limit(1000);
     EXPECT_TRUE(kyr_test::ThrowsContaining<EKYRError>([&] { C.Finish(); }, WriteError));
     EXPECT_EQ(Dir.Read("old"), "old contents");
     EXPECT_EQ(Dir.Names(), (std::set<std::string>{"dir.pdf", "old"}));
@@ -293,6 +294,65 @@ TEST(CairoCanvas, BadSurfacesRaiseCairosReasonAndLeaveNoFile) {
     DrawMarkOnCanvas(C, 9, 5, 5);
   }
   EXPECT_EQ(Dir.Names(), (std::set<std::string>{"dir.pdf", "old"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextLabelDrawing, BoxFollowsAlignmentAndModeDrawsItsParts) {
+  TBitmap B(200, 120);
+  TCanvas& C = B.Canvas();
+  TCustomTextLabel L;
+  L.SetTxtLblCaption(u"Peak\nA");
+  L.SetTxtLblMode(tlShadow);
+  L.SetTxtLblShadowDx(4);
+  L.SetTxtLblShadowDy(-3);
+  L.SetTxtLblColorBrd(clRed);
+  L.SetTxtLblColorBkg(clYellow);
+  L.SetTxtLblColorShadow(clGray);
+  L.SetTxtLblAlignment(taRightJustify);
+  L.SetTxtLblVertAlignment(vaBottom);
+  C.Font().Assign(L.Font());
+  const int32_t W = C.TextWidth(u"Peak") + 6, H = 2 * C.TextHeight(u"Ag") + 6;
+  // Anchored at its bottom right; the shadow reaches 4 further right and 3 higher.
+  const TTextLabelBox Box = TextLabelBox(C, L, 150, 100);
+  EXPECT_EQ(Box.Left, 150 - W);
+  EXPECT_EQ(Box.Top, 100 - H - 3);
+  EXPECT_EQ(Box.Right, 154);
+  EXPECT_EQ(Box.Bottom, 100);
+  C.Pen().SetColor(clBlue);
+  C.Font().SetSize(30);
+  DrawTextLabel(C, L, 150, 100);
+  EXPECT_EQ(C.Pixels(150 - W, 100 - 1), clRed);         // the frame's corner
+  EXPECT_EQ(C.Pixels(150 - W + 1, 100 - 2), clYellow);  // the background
+  EXPECT_EQ(C.Pixels(153, 100 - H - 3), clGray);        // the shadow beside it
+  EXPECT_EQ(C.Pixels(150, 99), clWhite);                // below the shadow
+  EXPECT_EQ(C.Pen().Color(), clBlue);
+  EXPECT_EQ(C.Font().Size(), 30);
+
+  // Centred, transparent and underlined: only the text and the line.
+  TBitmap U(200, 60);
+  L.SetTxtLblMode(tlUnderline);
+  L.SetTxtLblTranspar(true);
+  L.SetTxtLblAlignment(taCenter);
+  L.SetTxtLblVertAlignment(vaTop);
+  L.SetTxtLblCaption(u"x");
+  const TTextLabelBox UB = TextLabelBox(U.Canvas(), L, 100, 10);
+  EXPECT_EQ(UB.Left, 100 - (U.Canvas().TextWidth(u"x") + 2) / 2);
+  EXPECT_EQ(UB.Top, 10);
+  DrawTextLabel(U.Canvas(), L, 100, 10);
+  EXPECT_EQ(U.Canvas().Pixels(UB.Left, UB.Bottom - 1), clRed);
+  EXPECT_EQ(U.Canvas().Pixels(UB.Left, UB.Top), clWhite);
+  // Switched off or hidden: nothing.
+  TBitmap Off(50, 50);
+  L.SetTxtLblMode(tlOff);
+  DrawTextLabel(Off.Canvas(), L, 25, 25);
+  L.SetTxtLblMode(tlBox);
+  L.SetTxtLblVisible(false);
+  DrawTextLabel(Off.Canvas(), L, 25, 25);
+  for (int32_t Y = 0; Y < 50; ++Y)
+    for (int32_t X = 0; X < 50; ++X) ASSERT_EQ(Off.Canvas().Pixels(X, Y), clWhite);
 }
 
 }  // namespace
