@@ -130,6 +130,8 @@ class TCairoCanvas : public TCanvas {
   enum TBatchKind : uint8_t { bkNone, bkPixels, bkLines };
 
   void ChooseWay();
+  void ChooseDirect();
+  void PaintDirect();
   // Raises EKYRError naming the file (if any) and Cairo's reason for Status.
   [[noreturn]] void Fail(int Status) const;
   // Collects Kind in Color (and, for lines, the pen), painting what was collected
@@ -147,6 +149,8 @@ class TCairoCanvas : public TCanvas {
   cairo_surface_t* FSurface = nullptr;  // the canvas' own surface, null over a caller's
   bool FOwnsContext = false;
   bool FPixelExact = false;
+  bool FDirect = false;                // runs of pixels written into the image's memory
+  int64_t FDeviceX = 0, FDeviceY = 0;  // canvas pixel (0, 0) on the image
   bool FIsPrinter = false;
   bool FFinished = false;
   TCairoFileFormat FFormat = cfPng;

@@ -75,11 +75,12 @@ int32_t ClampToInt(double V) {
 }  // namespace
 
 // Saves the context's state and path for the canvas' own drawing and puts them back
-// afterwards (the path only on a caller's context: the state does not hold it).
+// afterwards (the path only on a caller's context that has one: the state does not hold
+// it; without a current point the path is empty).
 class TContextScope {
  public:
   TContextScope(cairo_t* C, bool KeepPath)
-      : FContext(C), FPath(KeepPath ? cairo_copy_path(C) : nullptr) {
+      : FContext(C), FPath(KeepPath && cairo_has_current_point(C) ? cairo_copy_path(C) : nullptr) {
     cairo_save(C);
     cairo_new_path(C);
   }
@@ -227,7 +228,7 @@ void TCairoCanvas::Fail(int Status) const {
 // Pixel-exact on raster targets at scale 1 (a whole-pixel translation allowed); the box is
 // the part of the user space the clip leaves.
 void TCairoCanvas::ChooseWay() {
-  cairo_surface_t* Target = cairo_get_target(FContext);
+  cairo_surface_t* Target = cairo_get_group_target(FContext);
   cairo_matrix_t M;
   cairo_get_matrix(FContext, &M);
   double SX = 1, SY = 1;
@@ -239,6 +240,67 @@ void TCairoCanvas::ChooseWay() {
   cairo_clip_extents(FContext, &X1, &Y1, &X2, &Y2);
   FBox = {ClampToInt(std::floor(X1)), ClampToInt(std::floor(Y1)), ClampToInt(std::ceil(X2)),
           ClampToInt(std::ceil(Y2))};
+  ChooseDirect();
+}
+
+// Runs of pixels go straight into the image's memory when that is what Cairo would
+// paint: an RGB image drawn on directly (no group), a colour put over or in place of what
+// is there, a clip that is one whole-pixel rectangle (the box then lies on the image).
+void TCairoCanvas::ChooseDirect() {
+  FDirect = false;
+  cairo_surface_t* Target = cairo_get_target(FContext);
+  if (!FPixelExact || cairo_surface_get_type(Target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_get_group_target(FContext) != Target)
+    return;
+  const cairo_format_t Format = cairo_image_surface_get_format(Target);
+  const cairo_operator_t Op = cairo_get_operator(FContext);
+  if ((Format != CAIRO_FORMAT_ARGB32 && Format != CAIRO_FORMAT_RGB24) ||
+      (Op != CAIRO_OPERATOR_OVER && Op != CAIRO_OPERATOR_SOURCE))
+    return;
+  cairo_rectangle_list_t* Clip = cairo_copy_clip_rectangle_list(FContext);
+  const bool OneRect = Clip->status == CAIRO_STATUS_SUCCESS && Clip->num_rectangles == 1 &&
+                       Clip->rectangles[0].x == FBox.Left && Clip->rectangles[0].y == FBox.Top &&
+                       Clip->rectangles[0].x + Clip->rectangles[0].width == FBox.Right &&
+                       Clip->rectangles[0].y + Clip->rectangles[0].height == FBox.Bottom;
+  cairo_rectangle_list_destroy(Clip);
+  if (!OneRect) return;
+  cairo_matrix_t M;
+  cairo_get_matrix(FContext, &M);
+  double OX = 0, OY = 0;
+  cairo_surface_get_device_offset(Target, &OX, &OY);
+  if (OX != std::floor(OX) || OY != std::floor(OY)) return;
+  FDeviceX = static_cast<int64_t>(M.x0 + OX);
+  FDeviceY = static_cast<int64_t>(M.y0 + OY);
+  // The box in device pixels must lie on the image.
+  const int64_t W = cairo_image_surface_get_width(Target),
+                H = cairo_image_surface_get_height(Target);
+  FDirect = FBox.Left + FDeviceX >= 0 && FBox.Top + FDeviceY >= 0 && FBox.Right + FDeviceX <= W &&
+            FBox.Bottom + FDeviceY <= H;
+}
+
+// Writes the collected runs into the image: opaque pixels in the batch's colour.
+void TCairoCanvas::PaintDirect() {
+  cairo_surface_t* Target = cairo_get_target(FContext);
+  cairo_surface_flush(Target);
+  unsigned char* Data = cairo_image_surface_get_data(Target);
+  if (Data == nullptr) return;
+  const int Stride = cairo_image_surface_get_stride(Target);
+  const uint32_t Pixel =
+      0xFF000000u | ((FColor & 0xFF) << 16) | (FColor & 0xFF00) | ((FColor >> 16) & 0xFF);
+  double L = FRuns[0].X1, T = FRuns[0].Y1, R = FRuns[0].X2, B = FRuns[0].Y2;
+  for (const TRun& Run : FRuns) {
+    const int64_t X1 = static_cast<int64_t>(Run.X1) + FDeviceX,
+                  X2 = static_cast<int64_t>(Run.X2) + FDeviceX;
+    for (int64_t Y = static_cast<int64_t>(Run.Y1); Y < static_cast<int64_t>(Run.Y2); ++Y) {
+      auto* Row = reinterpret_cast<uint32_t*>(Data + (Y + FDeviceY) * Stride);
+      std::fill(Row + X1, Row + X2, Pixel);
+    }
+    L = std::min(L, Run.X1), T = std::min(T, Run.Y1), R = std::max(R, Run.X2),
+    B = std::max(B, Run.Y2);
+  }
+  cairo_surface_mark_dirty_rectangle(Target, static_cast<int>(L + FDeviceX),
+                                     static_cast<int>(T + FDeviceY), static_cast<int>(R - L),
+                                     static_cast<int>(B - T));
 }
 
 void TCairoCanvas::SetColor(TColor Color) {
@@ -266,6 +328,12 @@ void TCairoCanvas::Collect(TBatchKind Kind, TColor Color) {
 
 void TCairoCanvas::Flush() {
   if (FKind == bkNone || FRuns.empty() || FFinished) {
+    FKind = bkNone;
+    FRuns.clear();
+    return;
+  }
+  if (FKind == bkPixels && FDirect) {
+    PaintDirect();
     FKind = bkNone;
     FRuns.clear();
     return;
@@ -312,7 +380,7 @@ void TCairoCanvas::SetPixels(int32_t X, int32_t Y, TColor Color) {
 
 TColor TCairoCanvas::Pixels(int32_t X, int32_t Y) const {
   if (FFinished || !FPixelExact) return clBlack;
-  cairo_surface_t* Target = cairo_get_target(FContext);
+  cairo_surface_t* Target = cairo_get_group_target(FContext);
   if (cairo_surface_get_type(Target) != CAIRO_SURFACE_TYPE_IMAGE) return clBlack;
   // What is collected must be on the surface before it is read.
   const_cast<TCairoCanvas*>(this)->Flush();

@@ -90,38 +90,50 @@ TEST(CairoCanvas, ImageSurfacePaintsTheBitmapsPixels) {
 }
 
 TEST(CairoCanvas, CallersContextAtAWholePixelOffsetIsPixelExact) {
-  cairo_surface_t* S = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, SheetW + 10, SheetH + 10);
-  cairo_t* Cr = cairo_create(S);
-  cairo_set_source_rgb(Cr, 1, 1, 1);
-  cairo_paint(Cr);
-  cairo_translate(Cr, 5, 7);
-  cairo_rectangle(Cr, 0, 0, SheetW, SheetH);
-  cairo_clip(Cr);
-  cairo_set_line_width(Cr, 4);
-  cairo_move_to(Cr, 1, 2);
-  {
-    TCairoCanvas C(Cr);
-    EXPECT_TRUE(C.PixelExact());
-    EXPECT_EQ(C.Width(), SheetW);
-    DrawAllMarks(C);
-    TBitmap B(SheetW, SheetH);
-    DrawAllMarks(B.Canvas());
-    EXPECT_EQ(Differences(C, B), "");
+  // Pixels written into the image, and filled by Cairo into a group.
+  for (bool Group : {false, true}) {
+    SCOPED_TRACE(Group);
+    cairo_surface_t* S = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, SheetW + 10, SheetH + 10);
+    cairo_t* Cr = cairo_create(S);
+    cairo_set_source_rgb(Cr, 1, 1, 1);
+    cairo_paint(Cr);
+    cairo_translate(Cr, 5, 7);
+    cairo_rectangle(Cr, 0, 0, SheetW, SheetH);
+    cairo_clip(Cr);
+    if (Group) {
+      cairo_push_group(Cr);
+      cairo_set_source_rgb(Cr, 1, 1, 1);
+      cairo_paint(Cr);
+    }
+    cairo_set_line_width(Cr, 4);
+    cairo_move_to(Cr, 1, 2);
+    {
+      TCairoCanvas C(Cr);
+      EXPECT_TRUE(C.PixelExact());
+      EXPECT_EQ(C.Width(), SheetW);
+      DrawAllMarks(C);
+      DrawShapes(C);
+      TBitmap B(SheetW, SheetH);
+      DrawAllMarks(B.Canvas());
+      DrawShapes(B.Canvas());
+      EXPECT_EQ(Differences(C, B), "");
+    }
+    // The caller's context keeps its state.
+    EXPECT_EQ(cairo_get_line_width(Cr), 4);
+    double X = 0, Y = 0;
+    cairo_get_current_point(Cr, &X, &Y);
+    EXPECT_EQ(X, 1);
+    EXPECT_EQ(Y, 2);
+    EXPECT_EQ(cairo_status(Cr), CAIRO_STATUS_SUCCESS);
+    if (Group) cairo_pop_group_to_source(Cr);
+    // A scaled context is drawn in vector form; nothing is read back from it.
+    cairo_scale(Cr, 2, 2);
+    TCairoCanvas Scaled(Cr);
+    EXPECT_FALSE(Scaled.PixelExact());
+    EXPECT_EQ(Scaled.Pixels(1, 1), clBlack);
+    cairo_destroy(Cr);
+    cairo_surface_destroy(S);
   }
-  // The caller's context keeps its state.
-  EXPECT_EQ(cairo_get_line_width(Cr), 4);
-  double X = 0, Y = 0;
-  cairo_get_current_point(Cr, &X, &Y);
-  EXPECT_EQ(X, 1);
-  EXPECT_EQ(Y, 2);
-  EXPECT_EQ(cairo_status(Cr), CAIRO_STATUS_SUCCESS);
-  // A scaled context is drawn in vector form; nothing is read back from it.
-  cairo_scale(Cr, 2, 2);
-  TCairoCanvas Scaled(Cr);
-  EXPECT_FALSE(Scaled.PixelExact());
-  EXPECT_EQ(Scaled.Pixels(1, 1), clBlack);
-  cairo_destroy(Cr);
-  cairo_surface_destroy(S);
 }
 
 // The output of a command, "" when it fails.
