@@ -49,6 +49,10 @@ namespace KYR_kyrbase {
 
 using KYR_runtime::String;
 
+namespace detail {
+struct TCairoCanvasAccess;
+}
+
 // The files a Cairo canvas writes.
 enum TCairoFileFormat : uint8_t { cfPng, cfPdf, cfSvg };
 
@@ -122,7 +126,7 @@ class TCairoCanvas : public TCanvas {
   void DrawLine(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override;
 
  private:
-  friend struct TCairoCanvasAccess;
+  friend struct detail::TCairoCanvasAccess;
   struct TRun {
     double X1, Y1, X2, Y2;
   };

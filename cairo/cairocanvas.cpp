@@ -99,6 +99,8 @@ class TContextScope {
   cairo_path_t* FPath;
 };
 
+namespace detail {
+
 // The pieces Cairo and the pixel painter call back into.
 struct TCairoCanvasAccess {
   // Cairo's output goes into the atomic file; a failed write keeps the system's reason.
@@ -136,6 +138,10 @@ struct TCairoCanvasAccess {
     Draw(Painter);
   }
 };
+
+}  // namespace detail
+
+using detail::TCairoCanvasAccess;
 
 bool CairoFileFormatOf(const String& FileName, TCairoFileFormat& Format) {
   const String Ext = LowerCase(ExtractFileExt(FileName));
