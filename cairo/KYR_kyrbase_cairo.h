@@ -13,10 +13,11 @@
 //   bitmap canvas paints them, pixel for pixel, by the same rules; a mark on this canvas
 //   and on a TBitmap covers the same pixels.
 // - Vector, on PDF and SVG surfaces and on any scaled or rotated context: canvas pixel
-//   (X, Y) is the unit square from (X, Y) to (X + 1, Y + 1). A line from a to b covers the
-//   squares from a up to b without b, a rectangle (X1, Y1, X2, Y2) the area from (X1, Y1)
-//   to (X2, Y2), its outline inside that area; a pixel written with SetPixels is a filled
-//   unit square, so pattern marks stay crisp at any zoom.
+//   (X, Y) is the unit square from (X, Y) to (X + 1, Y + 1). A level or upright line from
+//   a to b covers the squares from a up to b without b (a slanted one is a stroke of the
+//   pen's width along those squares), a rectangle (X1, Y1, X2, Y2) the area from
+//   (X1, Y1) to (X2, Y2), its outline inside that area; a pixel written with SetPixels is
+//   a filled unit square, so pattern marks stay crisp at any zoom.
 //
 // Text uses the fonts and sizes of the bitmap canvas (the same fontconfig match, the same
 // FreeType sizes and advances), so TextWidth and TextHeight give the same numbers on both
@@ -25,7 +26,10 @@
 // Drawing is handed to the cairo_t in batches: runs of pixels and lines of one colour
 // and pen are collected and painted together when anything else is drawn, on Flush, on a
 // new page, on Finish and when the canvas is destroyed. The canvas leaves the cairo_t's
-// state (source, line width, dashes, path, font) as it found it.
+// state (source, line width, dashes, path, font) as it found it. On an image surface
+// drawn on directly (no group pushed, the operator OVER or SOURCE, a clip of one
+// whole-pixel rectangle, as at construction) runs of pixels are written into the image's
+// memory, which is what Cairo would paint, only faster.
 #pragma once
 
 #include <cstdint>
