@@ -117,8 +117,8 @@ class TCairoCanvas : public TCanvas {
   // Paints what the canvas has collected onto the cairo_t. Call it before drawing on a
   // caller's cairo_t directly between calls of the canvas.
   void Flush();
-  // PDF: ends the page and starts a blank one of the same size. Other surfaces have one
-  // page: raises EKYRError.
+  // PDF: ends the page and starts a blank one of the same size; a last page left empty
+  // is not written (Cairo drops it). Other surfaces have one page: raises EKYRError.
   void NewPage();
   // Ends the picture and replaces the file with it as a whole; raises EKYRError with
   // Cairo's reason (and the system's, after a write error) and leaves no file when that
