@@ -230,9 +230,16 @@ TEST(CairoCanvas, SvgIsAWholeDocument) {
   DrawAllMarks(C);
   C.Font().SetColor(clRed);
   C.TextOut(10, 10, u"Peak");
+  // A dash-dot pen keeps the bitmap's runs: 9 on, 6 off, 3 on, 6 off; a wide pen its width.
+  C.Pen().SetStyle(psDashDot);
+  C.Pen().SetWidth(3);
+  C.MoveTo(0, 60);
+  C.LineTo(200, 60);
   EXPECT_TRUE(kyr_test::ThrowsContaining<EKYRError>([&] { C.NewPage(); }, u"only a PDF"));
   C.Finish();
   const std::string Svg = Dir.Read("m.svg");
+  EXPECT_NE(Svg.find("stroke-width:3;"), std::string::npos);
+  EXPECT_NE(Svg.find("stroke-dasharray:9,6,3,6;"), std::string::npos);
   EXPECT_EQ(Svg.substr(0, 5), "<?xml");
   EXPECT_NE(Svg.find("<svg"), std::string::npos);
   EXPECT_NE(Svg.find("width=\"252pt\" height=\"72pt\""), std::string::npos) << Svg.substr(0, 400);
