@@ -304,9 +304,9 @@ int RunLabel(const Args& Rest) {
       "read: the first label, or the one whose id is ID (case and blanks ignored);\n"
       "  exit status 1 when there is none.\n"
       "render: draws that label (DrawTextLabel: its mode, colours, font, alignment and\n"
-      "  shadow) through the Cairo canvas on a picture just large enough, with N pixels\n"
-      "  (default 8) around it, as PNG, PDF or SVG by OUT's extension; exit status 1\n"
-      "  when there is no such label.\n\n"
+      "  shadow) through the Cairo canvas on a picture just large enough, with\n"
+      "  --margin N pixels (default 8) around it, as PNG, PDF or SVG by the extension of\n"
+      "  OUT; exit status 1 when there is no such label.\n\n"
       "example: kyr label write l.xml --caption 'Peak A' --id peak && kyr label read l.xml peak\n"
       "         kyr label render l.xml peak.svg peak --margin 4"}},
 });
