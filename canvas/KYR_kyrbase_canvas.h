@@ -139,6 +139,9 @@ class TCanvas {
   // Width and height in pixels of Text in the font.
   [[nodiscard]] virtual int32_t TextWidth(const String& Text) = 0;
   [[nodiscard]] virtual int32_t TextHeight(const String& Text) = 0;
+  // True when the canvas draws a printer's pages: some marks draw with lines there
+  // instead of pixel patterns. A canvas says so itself; by default it is no printer's.
+  [[nodiscard]] virtual bool IsPrinter() const { return false; }
 
  protected:
   // A line with the pen from (X1, Y1) to (X2, Y2), without the end point.

@@ -110,6 +110,27 @@ class TCustomTextLabel : public TPersistent, public TChangeNotifier<TCustomTextL
   void ApplyElement(int32_t Keyword, const String& Attributes, const String& Content);
 };
 
+// The box a text label takes when drawn with DrawTextLabel at (X, Y): Left and Top are
+// its first pixels, Right and Bottom the first ones past it; the shadow is included.
+struct TTextLabelBox {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// Where Label stands on Canvas with its anchor at (X, Y), measured in the label's font:
+// the caption's lines (split at line feeds) with a padding of 3 pixels in the box and
+// shadow modes and 1 pixel otherwise; the anchor is the box's left, middle or right
+// (Alignment) and top, middle or bottom (VertAlignment). Canvas' font becomes the
+// label's.
+[[nodiscard]] TTextLabelBox TextLabelBox(TCanvas& Canvas, const TCustomTextLabel& Label, int32_t X,
+                                         int32_t Y);
+// Draws Label with its anchor at (X, Y): tlBox a box in the border colour filled with the
+// background colour (unfilled when transparent), tlShadow the same over a shadow box in
+// the shadow colour moved by the shadow offsets, tlsimple and tlUnderline the background
+// (unless transparent) without a border, tlUnderline a line in the border colour along
+// the box's bottom; the caption's lines in the font, aligned in the box. tlOff and a
+// hidden label draw nothing. The canvas' pen, brush and font are restored afterwards.
+void DrawTextLabel(TCanvas& Canvas, const TCustomTextLabel& Label, int32_t X, int32_t Y);
+
 // A crosshair cursor: position, colour, mode, line style and width, layer (1 or 2). Every
 // field starts at zero. Setters store and notify; SetPos notifies only on a change.
 class TCrossHair : public TPersistent, public TChangeNotifier<TCrossHair> {

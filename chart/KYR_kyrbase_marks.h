@@ -1,11 +1,11 @@
-// Plot marks, rectangle outlines and 3D frames drawn on a canvas, a mark as a bitmap,
-// bitmaps on the printer, font sizes by screen resolution and the TrueType test.
+// Plot marks, rectangle outlines and 3D frames drawn on a canvas, and font sizes by
+// screen resolution. They know only the abstract canvas; a mark as a bitmap
+// (CreateMarkAsBitmap), bitmaps on the printer (PrintBitmap) and the TrueType test
+// (FontIsTrueType) belong to the raster back-end.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "KYR_kyrbase_bitmap.h"
 #include "KYR_kyrbase_canvas.h"
 #include "KYR_kyrbase_tables.h"
 
@@ -18,13 +18,9 @@ using KYR_runtime::String;
 // 209 the digits 0 to 9, every other code the character with that code in the canvas'
 // font. Filled shapes use the pen colour as brush colour; the brush colour is restored
 // afterwards, the brush style is left as the mark set it (clear after a character). On
-// the printer's canvas the small crosses (1 to 6), the checkerboard (18) and the bold
-// cross (25) are drawn with lines, elsewhere as pixel patterns.
+// a printer's canvas (Canvas.IsPrinter()) the small crosses (1 to 6), the checkerboard
+// (18) and the bold cross (25) are drawn with lines, elsewhere as pixel patterns.
 void DrawMarkOnCanvas(TCanvas& Canvas, uint8_t Code, int32_t X, int32_t Y);
-// A new bitmap of side 2 * Margin + 7 (Margin clamped into 0 to 255) filled with
-// BkgColor, with mark Code drawn in MarkColor at its centre (Margin + 3, Margin + 3).
-[[nodiscard]] std::unique_ptr<TBitmap> CreateMarkAsBitmap(uint8_t Code, TColor MarkColor,
-                                                          TColor BkgColor, int32_t Margin);
 // The outline of the rectangle with corners (X1, Y1) and (X2, Y2) with the current pen,
 // drawn from (X1, Y1) down, across, up and back.
 void DrawRectangle(TCanvas& Canvas, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
@@ -35,14 +31,8 @@ void DrawRectangle(TCanvas& Canvas, int32_t X1, int32_t Y1, int32_t X2, int32_t 
 void DrawFrame(TCanvas& Canvas, TFrameStyle Style, int32_t Left, int32_t Top, int32_t Right,
                int32_t Bottom, TColor Color1, TColor Color2, TColor Color3, TColor Color4,
                TColor Color5);
-// Copies Bitmap onto the printer's current page with its top-left corner at (X, Y),
-// one bitmap pixel to one printer pixel. The caller has started the document.
-void PrintBitmap(const TBitmap& Bitmap, int32_t X, int32_t Y);
 // Sets the canvas font's size in points as if the canvas had the screen's resolution, so
 // the font has the same pixel height on every canvas.
 void SetCanvasFontSizeScaled(TCanvas& Canvas, int32_t Size);
-// True when the installed font family Name is drawn from a TrueType font file; raises
-// EKYRError when no installed family has that name.
-[[nodiscard]] bool FontIsTrueType(const String& Name);
 
 }  // namespace KYR_kyrbase

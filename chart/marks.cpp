@@ -1,11 +1,9 @@
-// Marks, frames, printing bitmaps and font helpers.
+// Marks, frames and the font size helper.
 #include "KYR_kyrbase_marks.h"
 
 #include <array>
 #include <vector>
 
-#include "KYR_kyrbase_fonts.h"
-#include "KYR_kyrbase_printer.h"
 #include "internal/mark_shapes.h"
 
 using namespace KYR_runtime;
@@ -64,7 +62,7 @@ void DrawGeometricMark(TCanvas& Canvas, uint8_t Code, int32_t X, int32_t Y) {
   if (Code >= Shapes.size()) return;
   const TMarkShape& Shape = Shapes[Code];
   const TMarkStrokes& Strokes =
-      Shape.OnPrinter.Count > 0 && IsPrinterCanvas(Canvas) ? Shape.OnPrinter : Shape.Strokes;
+      Shape.OnPrinter.Count > 0 && Canvas.IsPrinter() ? Shape.OnPrinter : Shape.Strokes;
   if (Shape.Brush == mbFill) Canvas.Brush().SetColor(Canvas.Pen().Color());
   if (Shape.Brush == mbHollow) Canvas.Brush().SetStyle(bsClear);
   if (Shape.Brush == mbSolid) Canvas.Brush().SetStyle(bsSolid);
@@ -92,21 +90,6 @@ void DrawMarkOnCanvas(TCanvas& Canvas, uint8_t Code, int32_t X, int32_t Y) {
   const TColor Brush = Canvas.Brush().Color();
   DrawGeometricMark(Canvas, Code, X, Y);
   Canvas.Brush().SetColor(Brush);
-}
-
-std::unique_ptr<TBitmap> CreateMarkAsBitmap(uint8_t Code, TColor MarkColor, TColor BkgColor,
-                                            int32_t Margin) {
-  Margin = Margin < 0 ? 0 : Margin > 255 ? 255 : Margin;
-  const int32_t Side = 2 * Margin + 7;
-  auto B = std::make_unique<TBitmap>(Side, Side);
-  TCanvas& C = B->Canvas();
-  C.Pen().SetColor(BkgColor);
-  C.Brush().SetColor(BkgColor);
-  C.Brush().SetStyle(bsSolid);
-  C.Rectangle(0, 0, Side, Side);
-  C.Pen().SetColor(MarkColor);
-  DrawMarkOnCanvas(C, Code, Margin + 3, Margin + 3);
-  return B;
 }
 
 void DrawRectangle(TCanvas& Canvas, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
@@ -160,14 +143,6 @@ void DrawFrame(TCanvas& Canvas, TFrameStyle Style, int32_t Left, int32_t Top, in
   Canvas.LineTo(Left, Bottom - 1);
 }
 
-void PrintBitmap(const TBitmap& Bitmap, int32_t X, int32_t Y) {
-  TCanvas& Page = Printer().Canvas();
-  for (int32_t Row = 0; Row < Bitmap.Height(); ++Row) {
-    const TColor* Line = Bitmap.ScanLine(Row);
-    for (int32_t Col = 0; Col < Bitmap.Width(); ++Col) Page.SetPixels(X + Col, Y + Row, Line[Col]);
-  }
-}
-
 void SetCanvasFontSizeScaled(TCanvas& Canvas, int32_t Size) {
   TFont& F = Canvas.Font();
   if (F.PixelsPerInch() == ScreenPixelsPerInch) {
@@ -178,11 +153,6 @@ void SetCanvasFontSizeScaled(TCanvas& Canvas, int32_t Size) {
   F.SetPixelsPerInch(ScreenPixelsPerInch);
   F.SetSize(Size);
   F.SetPixelsPerInch(Previous);
-}
-
-bool FontIsTrueType(const String& Name) {
-  if (ScreenFontIndex(Name) < 0) throw EKYRError(u"Font \"" + Name + u"\" is not installed");
-  return FontFileFormat(Name) == u"TrueType";
 }
 
 }  // namespace KYR_kyrbase

@@ -59,4 +59,10 @@ class TBitmap : public TPersistent {
   std::unique_ptr<detail::TRasterCanvas> FCanvas;
 };
 
+// A new bitmap of side 2 * Margin + 7 (Margin clamped into 0 to 255) filled with
+// BkgColor, with mark Code (DrawMarkOnCanvas) drawn in MarkColor at its centre
+// (Margin + 3, Margin + 3).
+[[nodiscard]] std::unique_ptr<TBitmap> CreateMarkAsBitmap(uint8_t Code, TColor MarkColor,
+                                                          TColor BkgColor, int32_t Margin);
+
 }  // namespace KYR_kyrbase

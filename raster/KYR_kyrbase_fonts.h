@@ -19,4 +19,8 @@ using KYR_runtime::String;
 // FreeType names it: "TrueType", "CFF", "Type 1", ...; empty when it has no font file.
 [[nodiscard]] String FontFileFormat(const String& Name);
 
+// True when the installed font family Name is drawn from a TrueType font file; raises
+// EKYRError when no installed family has that name.
+[[nodiscard]] bool FontIsTrueType(const String& Name);
+
 }  // namespace KYR_kyrbase

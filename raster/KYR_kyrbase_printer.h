@@ -71,7 +71,11 @@ class TPrinter : public TObject {
 
 // The application's printer, created on first use.
 [[nodiscard]] TPrinter& Printer();
-// True when Canvas is the printer's canvas.
+// True when Canvas draws a printer's pages (Canvas.IsPrinter()).
 [[nodiscard]] bool IsPrinterCanvas(const TCanvas& Canvas);
+
+// Copies Bitmap onto the printer's current page with its top-left corner at (X, Y),
+// one bitmap pixel to one printer pixel. The caller has started the document.
+void PrintBitmap(const TBitmap& Bitmap, int32_t X, int32_t Y);
 
 }  // namespace KYR_kyrbase

@@ -15,6 +15,30 @@ using namespace KYR_runtime;
 
 namespace KYR_kyrbase::detail {
 
+bool MatchFontFile(const String& Family, TFontStyles Style, std::string& File, int& Index) {
+  FcPattern* Pattern = FcPatternCreate();
+  if (Pattern == nullptr) return false;
+  const std::string Name = StringToUtf8(Family);
+  FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Name.c_str()));
+  FcPatternAddInteger(Pattern, FC_WEIGHT,
+                      Style & FontStyleBit(fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(Pattern, FC_SLANT,
+                      Style & FontStyleBit(fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(Pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, Pattern, FcMatchPattern);
+  FcDefaultSubstitute(Pattern);
+  FcResult Result = FcResultNoMatch;
+  FcPattern* Found = FcFontMatch(nullptr, Pattern, &Result);
+  FcPatternDestroy(Pattern);
+  if (Found == nullptr) return false;
+  FcChar8* Path = nullptr;
+  const bool Ok = FcPatternGetString(Found, FC_FILE, 0, &Path) == FcResultMatch;
+  if (Ok) File = reinterpret_cast<const char*>(Path);
+  if (FcPatternGetInteger(Found, FC_INDEX, 0, &Index) != FcResultMatch) Index = 0;
+  FcPatternDestroy(Found);
+  return Ok;
+}
+
 namespace {
 
 // The faces this thread opened, by font file and face index, and their FreeType library.
@@ -53,34 +77,10 @@ class TFaceCache {
   FT_Face Open(const String& Family, TFontStyles Style) {
     std::string File;
     int Index = 0;
-    if (!Match(Family, Style, File, Index)) return nullptr;
+    if (!MatchFontFile(Family, Style, File, Index)) return nullptr;
     FT_Face Face = nullptr;
     if (FT_New_Face(FLibrary, File.c_str(), Index, &Face) != 0) return nullptr;
     return Face;
-  }
-
-  static bool Match(const String& Family, TFontStyles Style, std::string& File, int& Index) {
-    FcPattern* Pattern = FcPatternCreate();
-    if (Pattern == nullptr) return false;
-    const std::string Name = StringToUtf8(Family);
-    FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Name.c_str()));
-    FcPatternAddInteger(Pattern, FC_WEIGHT,
-                        Style & FontStyleBit(fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(Pattern, FC_SLANT,
-                        Style & FontStyleBit(fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(Pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, Pattern, FcMatchPattern);
-    FcDefaultSubstitute(Pattern);
-    FcResult Result = FcResultNoMatch;
-    FcPattern* Found = FcFontMatch(nullptr, Pattern, &Result);
-    FcPatternDestroy(Pattern);
-    if (Found == nullptr) return false;
-    FcChar8* Path = nullptr;
-    const bool Ok = FcPatternGetString(Found, FC_FILE, 0, &Path) == FcResultMatch;
-    if (Ok) File = reinterpret_cast<const char*>(Path);
-    if (FcPatternGetInteger(Found, FC_INDEX, 0, &Index) != FcResultMatch) Index = 0;
-    FcPatternDestroy(Found);
-    return Ok;
   }
 
   FT_Library FLibrary = nullptr;
@@ -133,6 +133,7 @@ bool FontMetrics(const TFont& Font, TFontMetrics& Metrics) {
   const FT_Fixed Scale = S.y_scale;
   Metrics.UnderlinePos = std::max(1, Round26_6(-FT_MulFix(Face->underline_position, Scale)));
   Metrics.LineThickness = std::max(1, Round26_6(FT_MulFix(Face->underline_thickness, Scale)));
+  Metrics.EmHeight = static_cast<double>(FT_MulFix(Face->units_per_EM, Scale)) / 64;
   return true;
 }
 
@@ -144,6 +145,21 @@ int32_t TextAdvance(const TFont& Font, const String& Text) {
     if (FT_Load_Char(Face, C, FT_LOAD_DEFAULT) == 0) Width += Round26_6(Face->glyph->advance.x);
   });
   return static_cast<int32_t>(std::min<int64_t>(Width, INT32_MAX));
+}
+
+std::vector<TGlyphPlace> LayoutGlyphs(const TFont& Font, const String& Text) {
+  std::vector<TGlyphPlace> Glyphs;
+  FT_Face Face = SizedFace(Font);
+  if (Face == nullptr) return Glyphs;
+  int64_t PenX = 0;
+  ForEachCodePoint(Text, [&](char32_t C) {
+    const FT_UInt Index = FT_Get_Char_Index(Face, C);
+    if (FT_Load_Glyph(Face, Index, FT_LOAD_DEFAULT) != 0) return;
+    Glyphs.push_back(
+        {Index, static_cast<int32_t>(std::clamp<int64_t>(PenX, INT32_MIN, INT32_MAX))});
+    PenX += Round26_6(Face->glyph->advance.x);
+  });
+  return Glyphs;
 }
 
 void DrawGlyphs(const TFont& Font, const String& Text, int32_t X, int32_t Y,

@@ -93,8 +93,7 @@ TPrinter& Printer() {
 }
 
 bool IsPrinterCanvas(const TCanvas& Canvas) {
-  auto* Raster = dynamic_cast<const detail::TRasterCanvas*>(&Canvas);
-  return Raster != nullptr && Raster->FIsPrinter;
+  return Canvas.IsPrinter();
 }
 
 }  // namespace KYR_kyrbase

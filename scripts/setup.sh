@@ -3,8 +3,9 @@
 # benchmarks need, when missing. The library's and its plug-ins' own packages come from
 # cmake/external-packages.txt (second column); the others below are tools, test and
 # benchmark peers (zlib, OpenSSL, RE2, ISA-L), the font and MIME data the tests read, and
-# Xvfb and xdotool, which drive the save dialog in its test, and the print server
-# (cupsd, lpadmin) and pdftoppm of the printing tests.
+# Xvfb and xdotool, which drive the save dialog in its test, the print server (cupsd,
+# lpadmin) of the printing tests, and poppler's pdfinfo and pdftoppm, which read the PDF
+# files of the Cairo canvas and of the print server.
 set -euo pipefail
 
 packages=(

@@ -1,11 +1,12 @@
-// The canvas of a TBitmap: an integer rasterizer for lines, rectangles, ellipses and
-// polygons in the canvas' pixel conventions, and text through the font engine.
+// The canvas of a TBitmap: lines, rectangles, ellipses and polygons through the pixel
+// painter, text through the font engine.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "KYR_kyrbase_bitmap.h"
+#include "internal/pixelpainter.h"
 
 namespace KYR_kyrbase::detail {
 
@@ -13,7 +14,7 @@ namespace KYR_kyrbase::detail {
 // raises the runtime's stream error and leaves the old file as it was.
 void WritePngFile(const String& FileName, const std::string& Png);
 
-class TRasterCanvas : public TCanvas {
+class TRasterCanvas : public TCanvas, private TPixelSink {
  public:
   explicit TRasterCanvas(TBitmap& Owner) : FOwner(Owner) {}
 
@@ -25,6 +26,7 @@ class TRasterCanvas : public TCanvas {
   void TextOut(int32_t X, int32_t Y, const String& Text) override;
   [[nodiscard]] int32_t TextWidth(const String& Text) override;
   [[nodiscard]] int32_t TextHeight(const String& Text) override;
+  [[nodiscard]] bool IsPrinter() const override { return FIsPrinter; }
 
   // Set on the printer's page canvas only.
   bool FIsPrinter = false;
@@ -33,13 +35,10 @@ class TRasterCanvas : public TCanvas {
   void DrawLine(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override;
 
  private:
-  // A pixel in the pen colour, as wide as the pen.
-  void PenDot(int32_t X, int32_t Y);
-  // A run of pixels of row Y from XA to XB (inclusive) in Color, clipped.
-  void Span(int32_t Y, int32_t XA, int32_t XB, TColor Color);
+  // A run of pixels of row Y from XA to XB (inclusive, on the bitmap) in Color.
+  void Span(int32_t Y, int32_t XA, int32_t XB, TColor Color) override;
   void Blend(int32_t X, int32_t Y, TColor Color, uint8_t Coverage);
-  [[nodiscard]] bool PenVisible() const { return Pen().Style() != psClear; }
-  [[nodiscard]] bool Filled() const { return Brush().Style() == bsSolid; }
+  [[nodiscard]] TPixelPainter Painter();
 
   TBitmap& FOwner;
 };

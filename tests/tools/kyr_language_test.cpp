@@ -186,13 +186,15 @@ TEST(KyrLanguage, ColorScaleWritesStandardOutputDirectly) {
 
 TEST(KyrLanguage, MarksRefusesANameItWouldNotWriteAsNamed) {
   TempDir D;
-  for (const char* Name : {"sheet.jpg", "sheet", "sheet.png.txt", "sheet.bmp"}) {
+  for (const char* Name : {"sheet.jpg", "sheet", "sheet.png.txt", "sheet.bmp", "sheet.pdf.ps"}) {
     SCOPED_TRACE(Name);
     const RunResult R = Kyr(D, std::string("marks ") + Name);
     EXPECT_EQ(R.Status, 2);
     EXPECT_EQ(R.Out, "");
-    EXPECT_EQ(R.Err.rfind(std::string("kyr marks: '") + Name + "': the sheet is written as PNG", 0),
-              0u)
+    EXPECT_EQ(
+        R.Err.rfind(
+            std::string("kyr marks: '") + Name + "': give a name ending in .png, .pdf or .svg", 0),
+        0u)
         << R.Err;
     EXPECT_FALSE(std::filesystem::exists(D.File(Name)));
   }

@@ -11,6 +11,7 @@
 
 #include "Expect.h"
 #include "FontconfigLeaks.h"
+#include "KYR_kyrbase_fonts.h"
 #include "KYR_kyrbase_printer.h"
 
 using namespace KYR_kyrbase;
