@@ -117,9 +117,9 @@ class TextFile {
 // - A UTF-8 signature (EF BB BF) at the start of a file read as UTF-8 or automatically
 //   is skipped (TextSignature tells); Rewrite writes one when SetTextSignature asked.
 // - teAuto: Reset decides at the first byte that is not ASCII (ASCII reads the same
-//   either way): UTF-8 after a signature or when the 64 KiB read from there on are valid
-//   UTF-8, else Windows-1252. Append takes the encoding the start of the file shows;
-//   Rewrite writes UTF-8.
+//   either way): UTF-8 after a signature or when the bytes read from there on (4 to 64
+//   KiB) are valid UTF-8, else Windows-1252. Append takes the encoding the start of the
+//   file shows; Rewrite writes UTF-8.
 
 // The encoding of text files that have none of their own (initially teCp1252),
 // process-wide; it applies when a file is opened.

@@ -39,6 +39,15 @@ TTextEncoding DefaultTextEncoding() {
   return DefaultEncoding.load(std::memory_order_relaxed);
 }
 
+namespace {
+// The number of bytes below 0x80 that Bytes start with.
+size_t AsciiLength(std::string_view Bytes) {
+  const auto NotAscii = std::find_if(Bytes.begin(), Bytes.end(),
+                                     [](char B) { return static_cast<uint8_t>(B) >= 0x80; });
+  return static_cast<size_t>(NotAscii - Bytes.begin());
+}
+}  // namespace
+
 struct TextFile::State {
   enum class TMode { Closed, Input, Output };
   // How a file is closed: CloseFile (or a new open of the same file) reports failures
@@ -109,6 +118,13 @@ struct TextFile::State {
     }
   }
 
+  // Whether an undecided encoding would be decided from too few bytes: fewer than
+  // DecisionBytes from the byte At to the end of a full buffer (more may follow).
+  [[nodiscard]] bool ShortLookahead(size_t At) const {
+    constexpr size_t DecisionBytes = 4096;
+    return Active == teAuto && BufEnd == Buffer.size() && BufEnd - At < DecisionBytes;
+  }
+
   // Decides an automatic encoding from the unread bytes. A sequence cut by the end of a
   // full buffer does not count against UTF-8; a buffer that is not full holds the end
   // of the file, where a cut sequence does.
@@ -121,9 +137,7 @@ struct TextFile::State {
   // Appends the characters of Bytes, which lie in the buffer, to Out.
   void Decode(String& Out, std::string_view Bytes) {
     if (Active == teAuto) {
-      const auto NotAscii = std::find_if(Bytes.begin(), Bytes.end(),
-                                         [](char B) { return static_cast<uint8_t>(B) >= 0x80; });
-      if (NotAscii == Bytes.end()) {
+      if (AsciiLength(Bytes) == Bytes.size()) {
         Out.append(Bytes.begin(), Bytes.end());
         return;
       }
@@ -369,6 +383,17 @@ void PassLine(TextFile::State& S, String* Keep) {
     const char* End = S.Buffer.data() + S.BufEnd;
     const char* P = FindLineBreak(Begin, End);
     size_t Take = static_cast<size_t>(P - Begin);
+    if (Keep != nullptr && S.Active == teAuto) {
+      // The first byte beyond ASCII decides; near the end of the buffer, the bytes after
+      // it are read first.
+      const size_t Ascii = AsciiLength(std::string_view(Begin, Take));
+      if (Ascii < Take && S.ShortLookahead(S.BufPos + Ascii)) {
+        S.Decode(*Keep, std::string_view(Begin, Ascii));
+        S.BufPos += Ascii;
+        S.FillAfter(S.BufEnd - S.BufPos);
+        continue;
+      }
+    }
     if (Keep != nullptr && P == End && S.Active != teCp1252) {
       // A UTF-8 sequence cut by the end of the buffer is decoded once it is whole.
       if (const size_t Tail = IncompleteUtf8Tail(std::string_view(Begin, Take)); Tail > 0) {
@@ -536,7 +561,10 @@ Char ReadChar(TextFile& F) {
   }
   if (S->AtEnd()) return u'\x1A';
   const auto B = static_cast<uint8_t>(S->Buffer[S->BufPos]);
-  if (B >= 0x80 && S->Active == teAuto) S->Decide();
+  if (B >= 0x80 && S->Active == teAuto) {
+    if (S->ShortLookahead(S->BufPos)) S->FillAfter(S->BufEnd - S->BufPos);
+    S->Decide();
+  }
   if (B < 0x80 || S->Active == teCp1252) {
     ++S->BufPos;
     return AnsiCharToChar(B);

@@ -530,6 +530,10 @@ TEST(TextFile, AutomaticEncodingDecidesAtTheFirstByteBeyondAscii) {
       {Ascii + "\n\xE4", Utf8ToString(Ascii), teCp1252},
       {"\xEF\xBB\xBF\xE9", u"\xDCE9", teUtf8},  // the signature decides
       {"plain", u"plain", teAuto},              // nothing to decide
+      // The first byte beyond ASCII near a buffer's end: the bytes after it decide.
+      {std::string(65530, 'a') + "\xC3\xA9" + std::string(100, 'b') + "\xE9",
+       Utf8ToString(std::string(65530, 'a')) + u"\u00C3\u00A9" + String(100, u'b') + u"\u00E9",
+       teCp1252},
   };
   TempDir T;
   for (const Case& C : Cases) {
