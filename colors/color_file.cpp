@@ -65,6 +65,7 @@ bool TColorArray::StoreOnFile(int32_t First, int32_t Last, const String& FileNam
   // An error code the caller left pending cannot fail the save, and stays pending.
   LocalIOResult NoChecks;
   TextFile F;
+  SetTextEncoding(F, teCp1252);  // a stored format: its bytes never follow the default
   AssignFile(F, FileName);
   // The old file is replaced only when all of the new one is written: a failed write,
   // sync or rename leaves it as it was (CloseFile then discards the new contents).
@@ -121,6 +122,7 @@ bool TColorArray::ReadFromOpenTextFile(TextFile& F, bool AdjustSize) {
 bool TColorArray::LoadFromFile(const String& FileName, bool AdjustSize) {
   LocalIOResult NoChecks;
   TextFile F;
+  SetTextEncoding(F, teCp1252);  // a stored format: its bytes never follow the default
   AssignFile(F, FileName);
   Reset(F);
   if (IOFailed()) return false;

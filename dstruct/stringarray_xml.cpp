@@ -205,6 +205,7 @@ void TStringArray::WriteToOpenXMLFile(TextFile& F, bool CreateHeader, const Stri
 void TStringArray::SaveAsXMLFile(const String& FName, const String& DataID) {
   CheckFitsXMLForm();  // before the file is created or truncated
   TextFile F;
+  SetTextEncoding(F, KYR_runtime::teCp1252);  // a stored format: never the default's bytes
   AssignFile(F, FName);
   // The old file is replaced only by a complete new one: any failure leaves it intact.
   RewriteAtomic(F);
@@ -287,6 +288,7 @@ bool TStringArray::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
 bool TStringArray::LoadFromXMLFile(const String& FName, const String& DataID) {
   try {
     TextFile F;
+    SetTextEncoding(F, KYR_runtime::teCp1252);  // a stored format: never the default's bytes
     AssignFile(F, FName);
     Reset(F);
     const bool Ok = ReadFromOpenXMLFile(F, DataID);

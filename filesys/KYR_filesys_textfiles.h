@@ -1,8 +1,14 @@
 // Text-file inspection: the encoding signature of a file, line counts, appending lines,
 // searching a string, reading word by word, and the four-line header of ASC data files.
 //
-// Text files are the runtime's (Windows-1252, lines ended by CR LF, LF or a lone CR).
-// Functions that take a file name open and close it themselves and run with I/O
+// Text files are the runtime's (lines ended by CR LF, LF or a lone CR). Functions that
+// take a file name read and write it in Encoding, by default the runtime's process-wide
+// default (KYR_runtime::DefaultTextEncoding: Windows-1252 unless changed); teAuto reads
+// UTF-8 when the file begins with the UTF-8 signature or is valid UTF-8, else
+// Windows-1252, and appends in the encoding the file shows. UTF-8 is read without loss
+// (see KYR_runtime_textfile.h). Functions that take an open text file read it in its own
+// encoding. The signature and the line count depend on the bytes alone, not on an
+// encoding. Functions that take a file name open and close it themselves and run with I/O
 // checking on: a file that cannot be opened or read raises EInOutError, whatever the
 // caller's setting; an error code the caller left pending stays pending and does not
 // disturb them. Functions that take an open text file work on it in its current state.
@@ -22,6 +28,7 @@
 namespace KYR_filesys {
 
 using KYR_runtime::String;
+using KYR_runtime::TTextEncoding;
 
 // The signature a text file begins with.
 enum TTextfileType : uint8_t {
@@ -49,10 +56,12 @@ enum TTextfileType : uint8_t {
 
 // Appends Line and a line break to the file, creating it when it does not exist. A file
 // that exists but cannot be opened for appending is never replaced: EInOutError.
-void AppendToTextFile(const String& FileName, const String& Line);
+void AppendToTextFile(const String& FileName, const String& Line,
+                      TTextEncoding Encoding = KYR_runtime::DefaultTextEncoding());
 // Appends every string of Lines, each with a line break; an empty list still creates a
 // missing file. A null list does nothing.
-void AppendToTextFile(const String& FileName, const KYR_runtime::TStringList* Lines);
+void AppendToTextFile(const String& FileName, const KYR_runtime::TStringList* Lines,
+                      TTextEncoding Encoding = KYR_runtime::DefaultTextEncoding());
 
 // The 1-based position of the first occurrence of SearchStr in the text of all lines
 // joined without their line breaks, when it starts within the first MaxChars characters;
@@ -60,13 +69,15 @@ void AppendToTextFile(const String& FileName, const KYR_runtime::TStringList* Li
 // one that spans a line break is not found. IgnoreCase folds ASCII letters only. No more
 // than MaxChars + length(SearchStr) characters are read, and only a window of them is
 // held, however long the lines are.
-[[nodiscard]] int32_t DetectStringInFile(const String& FileName, const String& SearchStr,
-                                         bool IgnoreCase, int32_t MaxChars);
+[[nodiscard]] int32_t DetectStringInFile(
+    const String& FileName, const String& SearchStr, bool IgnoreCase, int32_t MaxChars,
+    TTextEncoding Encoding = KYR_runtime::DefaultTextEncoding());
 // The position of SearchStr in the first line that holds it, with that line (as read) in
 // MatchingLine; 0 and an empty MatchingLine when no line does. IgnoreCase folds every
 // letter (locale rules).
-[[nodiscard]] int32_t FindFirstMatchInTextFile(const String& FileName, const String& SearchStr,
-                                               bool IgnoreCase, String& MatchingLine);
+[[nodiscard]] int32_t FindFirstMatchInTextFile(
+    const String& FileName, const String& SearchStr, bool IgnoreCase, String& MatchingLine,
+    TTextEncoding Encoding = KYR_runtime::DefaultTextEncoding());
 // The next word of an open text file: a run of characters above code 32. The separator
 // after it is consumed; "" at the end of the file.
 [[nodiscard]] String ReadNextWordInTextFile(KYR_runtime::TextFile& F);
@@ -87,7 +98,8 @@ inline constexpr int32_t ascLineFeedInComment = -4;
 // them skipped, the rest of their line ignored); a missing file raises EInOutError.
 [[nodiscard]] int32_t ReadHeaderOfASC(const String& FileName, String& Comment, int32_t& FirstInt,
                                       int32_t& SecondInt, bool& Flag1, bool& Flag2, bool& Flag3,
-                                      bool& Flag4);
+                                      bool& Flag4,
+                                      TTextEncoding Encoding = KYR_runtime::DefaultTextEncoding());
 // The same header read from the stream's position, which is left after line 4. Lines end
 // at a line feed (control characters other than tab are dropped); an integer line is
 // read as an optional sign and digits after blanks (blank lines skipped), and a line
@@ -95,5 +107,11 @@ inline constexpr int32_t ascLineFeedInComment = -4;
 [[nodiscard]] int32_t ReadHeaderOfASC(KYR_runtime::TStream& Stream, String& Comment,
                                       int32_t& FirstInt, int32_t& SecondInt, bool& Flag1,
                                       bool& Flag2, bool& Flag3, bool& Flag4);
+// The same, with the comment line's bytes read in Encoding (KYR_streams::ReadLnStream
+// with an encoding); the form above gives each byte its own code.
+[[nodiscard]] int32_t ReadHeaderOfASC(KYR_runtime::TStream& Stream, String& Comment,
+                                      int32_t& FirstInt, int32_t& SecondInt, bool& Flag1,
+                                      bool& Flag2, bool& Flag3, bool& Flag4,
+                                      TTextEncoding Encoding);
 
 }  // namespace KYR_filesys

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "KYR_streams_primitives.h"
@@ -161,11 +162,13 @@ int32_t ReadIntegerLine(TStream& Stream) {
 }  // namespace
 
 int32_t ReadHeaderOfASC(const String& FileName, String& Comment, int32_t& FirstInt,
-                        int32_t& SecondInt, bool& Flag1, bool& Flag2, bool& Flag3, bool& Flag4) {
+                        int32_t& SecondInt, bool& Flag1, bool& Flag2, bool& Flag3, bool& Flag4,
+                        TTextEncoding Encoding) {
   TAscOutputs Out{Comment, FirstInt, SecondInt, Flag1, Flag2, Flag3, Flag4};
   Out.Clear();
   IOCheckingOn Checked;
   TextFile F;
+  SetTextEncoding(F, Encoding);
   AssignFile(F, FileName);
   Reset(F);
   // The comment is returned whole: a line too long for the memory is an error.
@@ -178,20 +181,41 @@ int32_t ReadHeaderOfASC(const String& FileName, String& Comment, int32_t& FirstI
   return Result;
 }
 
-int32_t ReadHeaderOfASC(TStream& Stream, String& Comment, int32_t& FirstInt, int32_t& SecondInt,
-                        bool& Flag1, bool& Flag2, bool& Flag3, bool& Flag4) {
-  TAscOutputs Out{Comment, FirstInt, SecondInt, Flag1, Flag2, Flag3, Flag4};
+namespace {
+
+// The stream form; the comment's bytes keep their codes without an Encoding.
+int32_t ReadStreamHeader(TStream& Stream, TAscOutputs& Out, std::optional<TTextEncoding> Encoding) {
+  String& Comment = Out.Comment;
   Out.Clear();
   bool End = false;
-  detail::ReportingMemory(u"the comment line of a stream",
-                          [&] { KYR_streams::ReadLnStream(Stream, Comment, End, 0); });
+  detail::ReportingMemory(u"the comment line of a stream", [&] {
+    if (Encoding)
+      KYR_streams::ReadLnStream(Stream, Comment, End, 0, *Encoding);
+    else
+      KYR_streams::ReadLnStream(Stream, Comment, End, 0);
+  });
   int32_t Result = CommentCode(Comment);
-  FirstInt = ReadIntegerLine(Stream);
+  Out.FirstInt = ReadIntegerLine(Stream);
   if (Result != ascHeaderOk) return Result;
-  SecondInt = ReadIntegerLine(Stream);
+  Out.SecondInt = ReadIntegerLine(Stream);
   TFlagText Flags;
   PassStreamLine(Stream, [&](Char C) { Flags.Add(C); });
   return ParseFlags(Flags.Text(), Out);
+}
+
+}  // namespace
+
+int32_t ReadHeaderOfASC(TStream& Stream, String& Comment, int32_t& FirstInt, int32_t& SecondInt,
+                        bool& Flag1, bool& Flag2, bool& Flag3, bool& Flag4) {
+  TAscOutputs Out{Comment, FirstInt, SecondInt, Flag1, Flag2, Flag3, Flag4};
+  return ReadStreamHeader(Stream, Out, std::nullopt);
+}
+
+int32_t ReadHeaderOfASC(TStream& Stream, String& Comment, int32_t& FirstInt, int32_t& SecondInt,
+                        bool& Flag1, bool& Flag2, bool& Flag3, bool& Flag4,
+                        TTextEncoding Encoding) {
+  TAscOutputs Out{Comment, FirstInt, SecondInt, Flag1, Flag2, Flag3, Flag4};
+  return ReadStreamHeader(Stream, Out, Encoding);
 }
 
 }  // namespace KYR_filesys

@@ -14,8 +14,10 @@ using namespace KYR_runtime;
 
 namespace {
 
-// Opens FileName for reading with I/O checking on (the caller holds an IOCheckingOn).
-void OpenForReading(TextFile& F, const String& FileName) {
+// Opens FileName for reading in Encoding with I/O checking on (the caller holds an
+// IOCheckingOn).
+void OpenForReading(TextFile& F, const String& FileName, TTextEncoding Encoding) {
+  SetTextEncoding(F, Encoding);
   AssignFile(F, FileName);
   Reset(F);
 }
@@ -23,7 +25,8 @@ void OpenForReading(TextFile& F, const String& FileName) {
 // Opens FileName for appending, or creates it when it does not exist. Any other failure
 // of Append is raised by trying once more with checking on: an existing file that cannot
 // be appended to is never truncated.
-void OpenForAppending(TextFile& F, const String& FileName) {
+void OpenForAppending(TextFile& F, const String& FileName, TTextEncoding Encoding) {
+  SetTextEncoding(F, Encoding);
   AssignFile(F, FileName);
   int32_t Code = 0;
   {
@@ -145,35 +148,35 @@ int32_t CountLinesInTextFile(TextFile& F) {
 int32_t CountLinesInTextFile(const String& FileName) {
   IOCheckingOn Checked;
   TextFile F;
-  OpenForReading(F, FileName);
+  OpenForReading(F, FileName, teCp1252);  // the line breaks are the same bytes in any encoding
   const int32_t Count = CountLines(F);
   CloseFile(F);
   return Count;
 }
 
-void AppendToTextFile(const String& FileName, const String& Line) {
+void AppendToTextFile(const String& FileName, const String& Line, TTextEncoding Encoding) {
   IOCheckingOn Checked;
   TextFile F;
-  OpenForAppending(F, FileName);
+  OpenForAppending(F, FileName, Encoding);
   WriteLn(F, Line);
   CloseFile(F);
 }
 
-void AppendToTextFile(const String& FileName, const TStringList* Lines) {
+void AppendToTextFile(const String& FileName, const TStringList* Lines, TTextEncoding Encoding) {
   if (Lines == nullptr) return;
   IOCheckingOn Checked;
   TextFile F;
-  OpenForAppending(F, FileName);
+  OpenForAppending(F, FileName, Encoding);
   for (const String& Line : *Lines) WriteLn(F, Line);
   CloseFile(F);
 }
 
 int32_t DetectStringInFile(const String& FileName, const String& SearchStr, bool IgnoreCase,
-                           int32_t MaxChars) {
+                           int32_t MaxChars, TTextEncoding Encoding) {
   const String Needle = IgnoreCase ? LowerCase(SearchStr) : SearchStr;
   IOCheckingOn Checked;
   TextFile F;
-  OpenForReading(F, FileName);
+  OpenForReading(F, FileName, Encoding);
   int64_t Count = 0;  // characters before the current line, then the position found
   bool Found = false;
   String Window;
@@ -198,14 +201,14 @@ int32_t DetectStringInFile(const String& FileName, const String& SearchStr, bool
 }
 
 int32_t FindFirstMatchInTextFile(const String& FileName, const String& SearchStr, bool IgnoreCase,
-                                 String& MatchingLine) {
+                                 String& MatchingLine, TTextEncoding Encoding) {
   MatchingLine.clear();
   // The matching line is returned whole, so each line is held whole while it is searched.
   return detail::ReportingMemory(FileName, [&] {
     const String Needle = IgnoreCase ? AnsiLowerCase(SearchStr) : SearchStr;
     IOCheckingOn Checked;
     TextFile F;
-    OpenForReading(F, FileName);
+    OpenForReading(F, FileName, Encoding);
     int32_t Found = 0;
     String Line;
     while (!Needle.empty() && Found == 0 && !Eof(F)) {

@@ -31,6 +31,20 @@ enum TTextEncoding : uint8_t { teCp1252, teUtf8, teAuto };
 [[nodiscard]] TTextEncoding ChooseTextEncoding(std::string_view Bytes,
                                                TTextEncoding Requested = teAuto);
 
+// The encoding a name stands for: "utf-8" (also "utf8", "UTF-8"), "cp1252" (also
+// "windows-1252") or "auto"; false for any other name.
+[[nodiscard]] bool TextEncodingFromName(std::string_view Name, TTextEncoding& Encoding);
+// "utf-8", "cp1252" or "auto".
+[[nodiscard]] const char* TextEncodingName(TTextEncoding Encoding);
+
+// Text bytes in Encoding as a string: Windows-1252 as AnsiToString, UTF-8 without loss
+// as NativeToString (each stray byte as U+DC80..U+DCFF) after dropping a leading UTF-8
+// signature; teAuto chooses by ChooseTextEncoding.
+[[nodiscard]] String EncodedToString(std::string_view Bytes, TTextEncoding Encoding);
+// S as text bytes in Encoding: Windows-1252 as StringToAnsi, UTF-8 (also for teAuto) as
+// StringToNative, so that the stray bytes EncodedToString kept come back unchanged.
+[[nodiscard]] std::string StringToEncoded(const String& S, TTextEncoding Encoding);
+
 // Native names (file names, command-line arguments, environment text) are byte strings
 // that are mostly, but not always, UTF-8. NativeToString decodes them without loss:
 // valid UTF-8 as UTF-16, and each byte that is no part of valid UTF-8 as the lone low
@@ -40,6 +54,13 @@ enum TTextEncoding : uint8_t { teCp1252, teUtf8, teAuto };
 // names with U+0000) instead of opening another file.
 [[nodiscard]] String NativeToString(std::string_view Native);
 [[nodiscard]] std::string StringToNative(const String& S);
+// NativeToString(Native) appended to Out, ASCII runs widened eight bytes at a time.
+void AppendNativeToString(String& Out, std::string_view Native);
+// StringToNative(S) appended to Out.
+void AppendStringAsNative(std::string& Out, std::u16string_view S);
+// The number of bytes (0 to 3) at the end of Bytes that begin a UTF-8 sequence and stop
+// before it is complete: the bytes a reader that has more to come should hold back.
+[[nodiscard]] size_t IncompleteUtf8Tail(std::string_view Bytes);
 
 // The platform's single-byte code page is Windows-1252 everywhere. The five bytes it
 // leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the same code.

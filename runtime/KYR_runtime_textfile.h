@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "KYR_runtime_objects.h"
+#include "KYR_runtime_strings.h"
 
 namespace KYR_runtime {
 
@@ -87,11 +88,11 @@ class IOCheckingOn {
   LocalIOResult FAside;  // constructed first: saves, restores at the end
 };
 
-// A text file: 8-bit Windows-1252 text, lines written with CR LF; reading accepts
-// CR LF, LF and a lone CR as line breaks. Output is buffered: CloseFile or Flush writes
-// it and reports a failure. Closed automatically on destruction, which writes what is
-// pending but cannot raise: a failure there is recorded as a pending code (see above),
-// so the thread's next file operation raises it or IOResult returns it. A file opened by
+// A text file: 8-bit text, Windows-1252 unless another encoding is chosen (below), lines
+// written with CR LF; reading accepts CR LF, LF and a lone CR as line breaks. Output is buffered:
+// CloseFile or Flush writes it and reports a failure. Closed automatically on destruction, which
+// writes what is pending but cannot raise: a failure there is recorded as a pending code (see
+// above), so the thread's next file operation raises it or IOResult returns it. A file opened by
 // RewriteAtomic is discarded on destruction instead.
 class TextFile {
  public:
@@ -105,6 +106,36 @@ class TextFile {
  private:
   std::unique_ptr<State> FState;
 };
+
+// --- Encodings ----------------------------------------------------------------------
+// A text file reads and writes Windows-1252 (teCp1252), UTF-8 (teUtf8) or decides
+// (teAuto). Windows-1252 is the default, so stored formats keep their bytes.
+// - UTF-8 is read without loss: a byte that is no part of valid UTF-8 becomes
+//   U+DC80..U+DCFF, as in file names (NativeToString), and is written back as that byte,
+//   so text read and written again keeps its bytes. A character outside the Basic
+//   Multilingual Plane is two characters (a surrogate pair), ReadChar delivers both.
+// - A UTF-8 signature (EF BB BF) at the start of a file read as UTF-8 or automatically
+//   is skipped (TextSignature tells); Rewrite writes one when SetTextSignature asked.
+// - teAuto: Reset decides at the first byte that is not ASCII (ASCII reads the same
+//   either way): UTF-8 after a signature or when the bytes read from there on (4 to 64
+//   KiB) are valid UTF-8, else Windows-1252. Append takes the encoding the start of the
+//   file shows; Rewrite writes UTF-8.
+
+// The encoding of text files that have none of their own (initially teCp1252),
+// process-wide; it applies when a file is opened.
+void SetDefaultTextEncoding(TTextEncoding Encoding);
+[[nodiscard]] TTextEncoding DefaultTextEncoding();
+// F's own encoding, kept across AssignFile; an open file reads and writes in it from
+// now on.
+void SetTextEncoding(TextFile& F, TTextEncoding Encoding);
+// The encoding of an open file (teAuto while an input file has shown only ASCII), or the
+// one it will be opened with.
+[[nodiscard]] TTextEncoding TextEncoding(TextFile& F);
+// Whether Rewrite writes a UTF-8 signature first (when it writes UTF-8).
+void SetTextSignature(TextFile& F, bool On);
+// After Reset: whether a UTF-8 signature began the file (it was skipped). Otherwise what
+// SetTextSignature set.
+[[nodiscard]] bool TextSignature(TextFile& F);
 
 void AssignFile(TextFile& F, const String& FileName);
 // Opens for reading; an open file is closed and opened again at its start. A directory

@@ -17,6 +17,7 @@ namespace {
 constexpr Char ReplacementChar = 0xFFFD;
 // A byte B that is no part of valid UTF-8 stands in a native name as ByteEscapeBase + B.
 constexpr char32_t ByteEscapeBase = 0xDC00;
+constexpr std::string_view Utf8Signature = "\xEF\xBB\xBF";
 
 void AppendUtf8(std::string& Out, char32_t C) {
   if (C < 0x80) {
@@ -74,13 +75,16 @@ bool IsByteEscape(char32_t C) {
   return C >= ByteEscapeBase + 0x80 && C <= ByteEscapeBase + 0xFF;
 }
 
-// UTF-16 to UTF-8; Escapes true turns each unpaired U+DC80..U+DCFF back into its byte.
-// Other unpaired surrogates become U+FFFD.
-std::string EncodeUtf8(const String& S, bool Escapes) {
-  std::string Out;
-  Out.reserve(S.size());
+// UTF-16 to UTF-8 appended to Out; Escapes true turns each unpaired U+DC80..U+DCFF back
+// into its byte. Other unpaired surrogates become U+FFFD.
+void EncodeUtf8(std::string& Out, std::u16string_view S, bool Escapes) {
+  Out.reserve(Out.size() + S.size());
   size_t I = 0;
   while (I < S.size()) {
+    if (S[I] < 0x80) {
+      Out.push_back(static_cast<char>(S[I++]));
+      continue;
+    }
     char32_t C = NextCodePoint(S, I);
     if (Escapes && IsByteEscape(C)) {
       Out.push_back(static_cast<char>(C - ByteEscapeBase));
@@ -89,7 +93,6 @@ std::string EncodeUtf8(const String& S, bool Escapes) {
     if (IsSurrogate(C)) C = ReplacementChar;
     AppendUtf8(Out, C);
   }
-  return Out;
 }
 
 }  // namespace
@@ -149,40 +152,115 @@ bool IsValidUtf8(std::string_view Bytes) {
 
 TTextEncoding ChooseTextEncoding(std::string_view Bytes, TTextEncoding Requested) {
   if (Requested != teAuto) return Requested;
-  if (Bytes.starts_with("\xEF\xBB\xBF") || IsValidUtf8(Bytes)) return teUtf8;
+  if (Bytes.starts_with(Utf8Signature) || IsValidUtf8(Bytes)) return teUtf8;
   return teCp1252;
 }
 
 std::string StringToUtf8(const String& S) {
-  return EncodeUtf8(S, false);
+  std::string Out;
+  EncodeUtf8(Out, S, false);
+  return Out;
 }
 
 String NativeToString(std::string_view Native) {
   String Out;
-  Out.reserve(Native.size());
+  AppendNativeToString(Out, Native);
+  return Out;
+}
+
+void AppendNativeToString(String& Out, std::string_view Native) {
+  size_t At = Out.size();
+  // Never more characters than bytes: one allocation, then the tail is cut.
+  Out.resize(At + Native.size());
+  Char* const Dest = Out.data();
   size_t I = 0;
   while (I < Native.size()) {
-    auto B = static_cast<uint8_t>(Native[I]);
+    // A run of ASCII is widened as it is.
+    const size_t Ascii = AsciiPrefix(Native.substr(I));
+    for (size_t K = 0; K < Ascii; ++K) Dest[At + K] = static_cast<uint8_t>(Native[I + K]);
+    At += Ascii;
+    I += Ascii;
+    if (I == Native.size()) break;
     char32_t C = 0;
     size_t Next = I;
-    if (B < 0x80) {
-      Out.push_back(B);
-      ++I;
-    } else if (DecodeSequence(Native, I, C, Next)) {
-      AppendCodePoint(Out, C);
+    if (DecodeSequence(Native, I, C, Next)) {
+      // Two or more bytes make at most two units.
+      if (C < FirstSupplementary) {
+        Dest[At++] = static_cast<Char>(C);
+      } else {
+        const TSurrogatePair P = SplitSurrogates(C);
+        Dest[At++] = P.High;
+        Dest[At++] = P.Low;
+      }
       I = Next;
     } else {
       // Only the first byte is escaped; the next ones get their own chance to start a
       // valid sequence.
-      Out.push_back(static_cast<Char>(ByteEscapeBase + B));
+      Dest[At++] = static_cast<Char>(ByteEscapeBase + static_cast<uint8_t>(Native[I]));
       ++I;
     }
   }
-  return Out;
+  Out.resize(At);
 }
 
 std::string StringToNative(const String& S) {
-  return EncodeUtf8(S, true);
+  std::string Out;
+  EncodeUtf8(Out, S, true);
+  return Out;
+}
+
+void AppendStringAsNative(std::string& Out, std::u16string_view S) {
+  EncodeUtf8(Out, S, true);
+}
+
+size_t IncompleteUtf8Tail(std::string_view Bytes) {
+  // Looks back over at most three continuation bytes for the lead byte.
+  const size_t Size = Bytes.size();
+  for (size_t Back = 1; Back <= 3 && Back <= Size; ++Back) {
+    const auto B = static_cast<uint8_t>(Bytes[Size - Back]);
+    if ((B & 0xC0) == 0x80) continue;
+    const size_t Len = B >= 0xF0 && B <= 0xF4   ? 4
+                       : B >= 0xE0 && B <= 0xEF ? 3
+                       : B >= 0xC2 && B <= 0xDF ? 2
+                                                : 1;
+    return Len > Back ? Back : 0;
+  }
+  return 0;
+}
+
+bool TextEncodingFromName(std::string_view Name, TTextEncoding& Encoding) {
+  if (Name == "utf-8" || Name == "utf8" || Name == "UTF-8") {
+    Encoding = teUtf8;
+  } else if (Name == "cp1252" || Name == "windows-1252") {
+    Encoding = teCp1252;
+  } else if (Name == "auto") {
+    Encoding = teAuto;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+const char* TextEncodingName(TTextEncoding Encoding) {
+  switch (Encoding) {
+    case teCp1252:
+      return "cp1252";
+    case teUtf8:
+      return "utf-8";
+    case teAuto:
+      break;
+  }
+  return "auto";
+}
+
+String EncodedToString(std::string_view Bytes, TTextEncoding Encoding) {
+  if (ChooseTextEncoding(Bytes, Encoding) == teCp1252) return AnsiToString(Bytes);
+  if (Bytes.starts_with(Utf8Signature)) Bytes.remove_prefix(Utf8Signature.size());
+  return NativeToString(Bytes);
+}
+
+std::string StringToEncoded(const String& S, TTextEncoding Encoding) {
+  return Encoding == teCp1252 ? StringToAnsi(S) : StringToNative(S);
 }
 
 // --- Windows-1252 ---------------------------------------------------------------------

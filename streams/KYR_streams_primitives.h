@@ -22,6 +22,7 @@ namespace KYR_streams {
 using KYR_runtime::Extended;
 using KYR_runtime::String;
 using KYR_runtime::TStream;
+using KYR_runtime::TTextEncoding;
 
 // --- Text ------------------------------------------------------------------------------
 
@@ -38,6 +39,20 @@ String ReadLnStream(TStream& Stream, bool& EndReached, int32_t LineBreakMode);
 // The same, reading into Line (cleared first) so that a loop over many lines reuses one
 // buffer instead of allocating a string per line.
 void ReadLnStream(TStream& Stream, String& Line, bool& EndReached, int32_t LineBreakMode);
+
+// Text in an encoding. The forms above keep each byte's code (0..255); these read and
+// write Encoding instead, with KYR_runtime::EncodedToString and StringToEncoded:
+// teCp1252 is Windows-1252 (0x80..0x9F are the code page's characters), teUtf8 is UTF-8
+// without loss (a byte that is no part of valid UTF-8 reads as U+DC80..U+DCFF and is
+// written back as that byte) with a UTF-8 signature at the start of a line dropped, and
+// teAuto decides for each line (each rest of a stream) by its bytes and writes UTF-8.
+// Lines end and control bytes are dropped as above, before decoding.
+String ReadLnStream(TStream& Stream, bool& EndReached, int32_t LineBreakMode,
+                    TTextEncoding Encoding);
+void ReadLnStream(TStream& Stream, String& Line, bool& EndReached, int32_t LineBreakMode,
+                  TTextEncoding Encoding);
+void WriteStringStream(TStream& Stream, const String& S, TTextEncoding Encoding);
+void WriteLnStream(TStream& Stream, const String& S, TTextEncoding Encoding);
 
 // --- Binary numbers (little-endian) ---------------------------------------------------
 
@@ -60,6 +75,9 @@ double ReadDoubleFromStream(TStream& Stream, bool& Error);
 
 // The rest of the stream as text; leaves the stream at its end.
 String StreamAsString(TStream& Stream);
+// The rest of the stream as text in Encoding (see ReadLnStream); leaves the stream at its
+// end.
+String StreamAsString(TStream& Stream, TTextEncoding Encoding);
 // The number of line feeds (10) from the current position to the end; the stream is
 // left at its end. A last line without a line feed is not counted. Counts beyond
 // 2147483647 stay at 2147483647.

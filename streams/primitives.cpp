@@ -85,8 +85,11 @@ String ReadLnStream(TStream& Stream, bool& EndReached, int32_t LineBreakMode) {
   return Line;
 }
 
-void ReadLnStream(TStream& Stream, String& Line, bool& EndReached, int32_t LineBreakMode) {
-  Line.clear();
+namespace {
+
+// Reads one line as ReadLnStream does, handing each run of kept bytes to Put(P, N).
+template <class TPut>
+void ReadLineBytes(TStream& Stream, bool& EndReached, int32_t LineBreakMode, TPut&& Put) {
   EndReached = false;
   TByteSource In(Stream);
   uint8_t Prev = 0;
@@ -101,7 +104,7 @@ void ReadLnStream(TStream& Stream, String& Line, bool& EndReached, int32_t LineB
     while (P < End) {
       const uint8_t* C = detail::FindLineControl(P, End);
       if (C > P) {
-        detail::AppendBytes(Line, P, static_cast<size_t>(C - P));
+        Put(P, static_cast<size_t>(C - P));
         Prev = C[-1];
       }
       P = C;
@@ -116,6 +119,47 @@ void ReadLnStream(TStream& Stream, String& Line, bool& EndReached, int32_t LineB
     In.Consume(static_cast<size_t>(P - W.data()));
   }
   In.Finish();
+}
+
+// Writes S in Encoding (UTF-8 also for teAuto), then CR LF when NewLine.
+void WriteEncoded(TStream& Stream, const String& S, TTextEncoding Encoding, bool NewLine) {
+  std::string Bytes = StringToEncoded(S, Encoding);
+  if (NewLine) Bytes += "\r\n";
+  if (!Bytes.empty()) Stream.WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
+}
+
+}  // namespace
+
+void ReadLnStream(TStream& Stream, String& Line, bool& EndReached, int32_t LineBreakMode) {
+  Line.clear();
+  ReadLineBytes(Stream, EndReached, LineBreakMode,
+                [&](const uint8_t* P, size_t N) { detail::AppendBytes(Line, P, N); });
+}
+
+String ReadLnStream(TStream& Stream, bool& EndReached, int32_t LineBreakMode,
+                    TTextEncoding Encoding) {
+  String Line;
+  ReadLnStream(Stream, Line, EndReached, LineBreakMode, Encoding);
+  return Line;
+}
+
+void ReadLnStream(TStream& Stream, String& Line, bool& EndReached, int32_t LineBreakMode,
+                  TTextEncoding Encoding) {
+  // The kept bytes are decoded together: a sequence cut by a dropped control byte or by
+  // the end of a window is whole again.
+  std::string Bytes;
+  ReadLineBytes(Stream, EndReached, LineBreakMode, [&](const uint8_t* P, size_t N) {
+    Bytes.append(reinterpret_cast<const char*>(P), N);
+  });
+  Line = EncodedToString(Bytes, Encoding);
+}
+
+void WriteStringStream(TStream& Stream, const String& S, TTextEncoding Encoding) {
+  WriteEncoded(Stream, S, Encoding, false);
+}
+
+void WriteLnStream(TStream& Stream, const String& S, TTextEncoding Encoding) {
+  WriteEncoded(Stream, S, Encoding, true);
 }
 
 // --- Binary numbers --------------------------------------------------------------------
@@ -243,6 +287,18 @@ String StreamAsString(TStream& Stream) {
   }
   In.Finish();
   return S;
+}
+
+String StreamAsString(TStream& Stream, TTextEncoding Encoding) {
+  std::string Bytes;
+  TByteSource In(Stream, detail::TReadAhead::ToEnd, 64 * 1024);
+  Bytes.reserve(static_cast<size_t>(In.RemainingHint()));
+  for (auto W = In.Window(); !W.empty(); W = In.Window()) {
+    Bytes.append(reinterpret_cast<const char*>(W.data()), W.size());
+    In.Consume(W.size());
+  }
+  In.Finish();
+  return EncodedToString(Bytes, Encoding);
 }
 
 int32_t CountLinesInStream(TStream& Stream) {

@@ -242,6 +242,70 @@ TEST(FindFirstMatchInTextFile, FoldsEveryLetterAndReturnsTheLineAsRead) {
   EXPECT_THROW((void)FindFirstMatchInTextFile(T.FileS("missing"), u"x", false, Line), EInOutError);
 }
 
+// The search, the position and the line follow the file's encoding: the same text
+// stored as Windows-1252 and as UTF-8 (with and without a signature) is found at the
+// same place once the encoding is known, asked for or decided; read as Windows-1252, the
+// UTF-8 file's "\u00E4" is two other characters and the case-blind search misses it.
+TEST(FindFirstMatchInTextFile, FollowsTheFilesEncoding) {
+  struct Case {
+    std::string Bytes;
+    TTextEncoding Encoding;
+    int32_t Found;     // case-blind "\u00C4B"
+    int32_t Detected;  // DetectStringInFile of "b" (ASCII case-blind), maximum 20
+  } Cases[] = {
+      {"\x80\r\nxx\xE4"
+       "b yy\r\n",
+       teAuto, 3, 5},
+      {"\xE2\x82\xAC\r\nxx\xC3\xA4"
+       "b yy\r\n",
+       teAuto, 3, 5},
+      {"\xEF\xBB\xBF\xE2\x82\xAC\r\nxx\xC3\xA4"
+       "b yy\r\n",
+       teAuto, 3, 5},
+      {"\xE2\x82\xAC\r\nxx\xC3\xA4"
+       "b yy\r\n",
+       teUtf8, 3, 5},
+      {"\xE2\x82\xAC\r\nxx\xC3\xA4"
+       "b yy\r\n",
+       teCp1252, 0, 8},
+  };
+  TempDir T;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(::testing::PrintToString(C.Bytes) + " " + TextEncodingName(C.Encoding));
+    T.Write("f", C.Bytes);
+    String Line;
+    EXPECT_EQ(FindFirstMatchInTextFile(T.FileS("f"), u"\u00C4B", true, Line, C.Encoding), C.Found);
+    EXPECT_EQ(Line, C.Found > 0 ? u"xx\u00E4b yy" : u"");
+    EXPECT_EQ(DetectStringInFile(T.FileS("f"), u"B", true, 20, C.Encoding), C.Detected);
+  }
+  // The process-wide default applies when no encoding is given.
+  T.Write("f",
+          "xx\xC3\xA4"
+          "b\r\n");
+  String Line;
+  EXPECT_EQ(FindFirstMatchInTextFile(T.FileS("f"), u"\u00C4B", true, Line), 0);
+  SetDefaultTextEncoding(teAuto);
+  const int32_t Found = FindFirstMatchInTextFile(T.FileS("f"), u"\u00C4B", true, Line);
+  SetDefaultTextEncoding(teCp1252);
+  EXPECT_EQ(Found, 3);
+}
+
+// Appended lines take the encoding of the file they go to; a new file is written in the
+// encoding asked for (UTF-8 for teAuto).
+TEST(AppendToTextFile, WritesInTheFilesEncoding) {
+  TempDir T;
+  T.Write("ansi", "caf\xE9\r\n");
+  T.Write("utf", "caf\xC3\xA9\r\n");
+  AppendToTextFile(T.FileS("ansi"), u"\u00E4\u20AC", teAuto);
+  AppendToTextFile(T.FileS("utf"), u"\u00E4\u20AC", teAuto);
+  AppendToTextFile(T.FileS("new"), u"\u00E4\u20AC", teAuto);
+  AppendToTextFile(T.FileS("old"), u"\u00E4\u20AC");
+  EXPECT_EQ(T.Read("ansi"), "caf\xE9\r\n\xE4\x80\r\n");
+  EXPECT_EQ(T.Read("utf"), "caf\xC3\xA9\r\n\xC3\xA4\xE2\x82\xAC\r\n");
+  EXPECT_EQ(T.Read("new"), "\xC3\xA4\xE2\x82\xAC\r\n");
+  EXPECT_EQ(T.Read("old"), "\xE4\x80\r\n");  // the default: Windows-1252
+}
+
 TEST(ReadNextWordInTextFile, WordsSeparatedByBlanksAndControlCharacters) {
   TempDir T;
   T.Write("f", "two words");

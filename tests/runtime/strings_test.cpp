@@ -100,6 +100,42 @@ TEST(Utf8, AutomaticEncodingPrefersUtf8) {
     EXPECT_EQ(ChooseTextEncoding(C.Bytes, C.Requested), C.Chosen) << C.Bytes;
 }
 
+// A reader with more bytes to come holds back a sequence its buffer cuts, and only that:
+// a stray continuation byte or a byte that can lead no sequence is not waited for.
+TEST(Utf8, IncompleteTailIsTheCutSequence) {
+  const struct {
+    std::string Bytes;
+    size_t Tail;
+  } Cases[] = {
+      {"", 0},         {"abc", 0},          {"a\xC3", 1},        {"a\xC3\xA9", 0},
+      {"\xE2\x82", 2}, {"\xE2\x82\xAC", 0}, {"\xF0\x9F\x98", 3}, {"\xF0\x9F\x98\x80", 0},
+      {"\x82", 0},     {"\xC0", 0},         {"\xF5\x80", 0},     {"\x80\x80\x80\x80", 0},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(IncompleteUtf8Tail(C.Bytes), C.Tail) << ::testing::PrintToString(C.Bytes);
+  String Out = u"x";
+  AppendNativeToString(Out, "\xC3\xA9\xFF");
+  EXPECT_EQ(Out, u"x\u00E9\xDCFF");
+}
+
+TEST(Utf8, EncodingNames) {
+  for (const auto& [Name, Expected] : {std::pair{"utf-8", teUtf8},
+                                       {"utf8", teUtf8},
+                                       {"UTF-8", teUtf8},
+                                       {"cp1252", teCp1252},
+                                       {"windows-1252", teCp1252},
+                                       {"auto", teAuto}}) {
+    TTextEncoding E = teCp1252;
+    EXPECT_TRUE(TextEncodingFromName(Name, E)) << Name;
+    EXPECT_EQ(E, Expected) << Name;
+  }
+  TTextEncoding E = teUtf8;
+  EXPECT_FALSE(TextEncodingFromName("latin1", E));
+  EXPECT_EQ(E, teUtf8);
+  for (TTextEncoding Each : {teCp1252, teUtf8, teAuto})
+    EXPECT_TRUE(TextEncodingFromName(TextEncodingName(Each), E) && E == Each);
+}
+
 // Native names decode without loss: every stray byte becomes its own escape, so two
 // different names never become one, and StringToNative gives the bytes back.
 TEST(NativeNames, StrayBytesBecomeEscapesAndComeBack) {

@@ -407,3 +407,188 @@ TEST(UntypedFile, RenameAndEraseProtectData) {
     EXPECT_EQ(IOResult(), ioFileNotOpen);
   }
 }
+
+namespace {
+
+// The lines of Bytes read with Encoding, and whether a signature was skipped.
+std::vector<String> LinesIn(const TempDir& T, const std::string& Bytes, TTextEncoding Encoding,
+                            bool* Signature = nullptr) {
+  T.Write("in.txt", Bytes);
+  TextFile F;
+  SetTextEncoding(F, Encoding);
+  AssignFile(F, T.FileS("in.txt"));
+  Reset(F);
+  std::vector<String> Lines;
+  while (!Eof(F)) Lines.push_back(ReadLn(F));
+  if (Signature != nullptr) *Signature = TextSignature(F);
+  CloseFile(F);
+  return Lines;
+}
+
+// Bytes read character by character with Encoding and written back in the encoding
+// chosen for them (and with the signature found).
+std::string CopiedThrough(const TempDir& T, const std::string& Bytes, TTextEncoding Encoding) {
+  T.Write("in.txt", Bytes);
+  TextFile In, Out;
+  SetTextEncoding(In, Encoding);
+  AssignFile(In, T.FileS("in.txt"));
+  Reset(In);
+  String Text;
+  while (!Eof(In)) Text += ReadChar(In);
+  SetTextEncoding(Out, TextEncoding(In));
+  SetTextSignature(Out, TextSignature(In));
+  CloseFile(In);
+  AssignFile(Out, T.FileS("out.txt"));
+  Rewrite(Out);
+  Write(Out, Text);
+  CloseFile(Out);
+  return T.Read("out.txt");
+}
+
+// Sets the process-wide default for a test and restores it.
+struct DefaultEncodingGuard {
+  TTextEncoding Saved = DefaultTextEncoding();
+  explicit DefaultEncodingGuard(TTextEncoding E) { SetDefaultTextEncoding(E); }
+  ~DefaultEncodingGuard() { SetDefaultTextEncoding(Saved); }
+};
+
+}  // namespace
+
+// UTF-8 is read without loss: every stray byte is a character of its own (U+DC80 +
+// byte), so what is read and written back keeps its bytes. The long cases put a sequence
+// across the 64 KiB read buffer's end.
+TEST(TextFile, Utf8ReadsAndWritesBackEveryByte) {
+  const std::string X(65535, 'x');
+  const String XS(65535, u'x');
+  struct Case {
+    std::string Bytes;
+    std::vector<String> Lines;
+    bool Signature = false;
+  } Cases[] = {
+      {"caf\xC3\xA9\r\nna\xC3\xAFve\n", {u"caf\u00E9", u"na\u00EFve"}},
+      {"\xF0\x9F\x98\x80x\r\xE2\x82\xAC", {u"\U0001F600x", u"\u20AC"}},
+      {"a\xE9"
+       "b\n",
+       {u"a\xDCE9"
+        "b"}},                                                        // Windows-1252 byte
+      {"\xE2\x82x\xE2\x82\xAC", {u"\xDCE2\xDC82x\u20AC"}},            // truncated, then whole
+      {"ab\xE2\x82", {u"ab\xDCE2\xDC82"}},                            // truncated at the end
+      {"\xC0\xAF\xED\xA0\x80", {u"\xDCC0\xDCAF\xDCED\xDCA0\xDC80"}},  // overlong, surrogate
+      {"\xEF\xBB\xBF"
+       "abc\r\n",
+       {u"abc"},
+       true},
+      {"\xEF\xBB\xBF", {}, true},
+      {"a\rb\r\n\nc\r", {u"a", u"b", u"", u"c"}},
+      {X + "\xC3\xA9y", {XS + u"\u00E9y"}},
+      {X.substr(1) + "\xF0\x9F\x98\x80\n", {XS.substr(1) + u"\U0001F600"}},
+      {X + "\xC3", {XS + u"\xDCC3"}},
+      {X + "\xC3\n\xA9", {XS + u"\xDCC3", u"\xDCA9"}},
+  };
+  TempDir T;
+  for (const Case& C : Cases) {
+    const std::string Shown = C.Bytes.substr(0, 40);
+    bool Signature = false;
+    EXPECT_TRUE(LinesIn(T, C.Bytes, teUtf8, &Signature) == C.Lines) << Shown;
+    EXPECT_EQ(Signature, C.Signature) << Shown;
+    for (TTextEncoding E : {teUtf8, teAuto, teCp1252})
+      EXPECT_TRUE(CopiedThrough(T, C.Bytes, E) == C.Bytes) << Shown << " " << TextEncodingName(E);
+  }
+}
+
+// A character outside the Basic Multilingual Plane comes from ReadChar as its two
+// halves; the line does not end between them.
+TEST(TextFile, ReadCharDeliversBothHalvesOfAPair) {
+  TempDir T;
+  T.Write("p.txt", "\xF0\x9F\x98\x80\n7");
+  TextFile F;
+  SetTextEncoding(F, teUtf8);
+  AssignFile(F, T.FileS("p.txt"));
+  Reset(F);
+  EXPECT_EQ(ReadChar(F), Char(0xD83D));
+  EXPECT_FALSE(Eoln(F));
+  EXPECT_EQ(ReadLn(F), String(1, Char(0xDE00)));
+  int32_t N = 0;
+  Read(F, N);
+  EXPECT_EQ(N, 7);
+  CloseFile(F);
+}
+
+// Automatic: the first byte that is not ASCII decides, from the bytes read from there on
+// (a signature decides at once); ASCII before it reads the same either way.
+TEST(TextFile, AutomaticEncodingDecidesAtTheFirstByteBeyondAscii) {
+  const std::string Ascii(70000, 'a');
+  struct Case {
+    std::string Bytes;
+    String FirstLine;
+    TTextEncoding Decided;
+  } Cases[] = {
+      {"caf\xC3\xA9", u"caf\u00E9", teUtf8},
+      {"caf\xE9", u"caf\u00E9", teCp1252},
+      {"\x80 \xC3\xA9", u"\u20AC \u00C3\u00A9", teCp1252},
+      {Ascii + "\n\xC3\xA4", Utf8ToString(Ascii), teUtf8},
+      {Ascii + "\n\xE4", Utf8ToString(Ascii), teCp1252},
+      {"\xEF\xBB\xBF\xE9", u"\xDCE9", teUtf8},  // the signature decides
+      {"plain", u"plain", teAuto},              // nothing to decide
+      // The first byte beyond ASCII near a buffer's end: the bytes after it decide.
+      {std::string(65530, 'a') + "\xC3\xA9" + std::string(100, 'b') + "\xE9",
+       Utf8ToString(std::string(65530, 'a')) + u"\u00C3\u00A9" + String(100, u'b') + u"\u00E9",
+       teCp1252},
+  };
+  TempDir T;
+  for (const Case& C : Cases) {
+    T.Write("a.txt", C.Bytes);
+    TextFile F;
+    SetTextEncoding(F, teAuto);
+    AssignFile(F, T.FileS("a.txt"));
+    Reset(F);
+    EXPECT_EQ(ReadLn(F), C.FirstLine) << C.Bytes.substr(0, 20);
+    while (!Eof(F)) SkipLn(F);
+    if (C.Bytes.starts_with(Ascii)) {
+      Reset(F);
+      SkipLn(F);
+      EXPECT_EQ(ReadLn(F), u"\u00E4");  // C3 A4 in UTF-8, E4 in Windows-1252
+    }
+    EXPECT_EQ(TextEncoding(F), C.Decided) << C.Bytes.substr(0, 20);
+    CloseFile(F);
+  }
+}
+
+// The default stays Windows-1252; the process-wide default and a file's own choice
+// change it. Writing: Rewrite with teAuto writes UTF-8 (a signature only when asked),
+// Append keeps the encoding of the file it appends to.
+TEST(TextFile, DefaultAndOwnEncodingDecideReadingAndWriting) {
+  TempDir T;
+  T.Write("u.txt", "caf\xC3\xA9");
+  EXPECT_EQ(DefaultTextEncoding(), teCp1252);
+  EXPECT_EQ(ReadAllLines(T.FileS("u.txt")), std::vector<String>{u"caf\u00C3\u00A9"});
+  {
+    DefaultEncodingGuard Utf8(teAuto);
+    EXPECT_EQ(ReadAllLines(T.FileS("u.txt")), std::vector<String>{u"caf\u00E9"});
+    EXPECT_EQ(LinesIn(T, "caf\xC3\xA9", teCp1252), std::vector<String>{u"caf\u00C3\u00A9"});
+  }
+
+  auto Written = [&](const std::string& Name, TTextEncoding E, bool Signature, bool Append) {
+    TextFile F;
+    SetTextEncoding(F, E);
+    SetTextSignature(F, Signature);
+    AssignFile(F, T.FileS(Name));
+    if (Append)
+      KYR_runtime::Append(F);
+    else
+      Rewrite(F);
+    WriteLn(F, u"\u00E9\u20AC\U0001F600\xDCFF");
+    CloseFile(F);
+    return T.Read(Name);
+  };
+  EXPECT_EQ(Written("w1.txt", teCp1252, true, false), "\xE9\x80???\r\n");
+  EXPECT_EQ(Written("w2.txt", teAuto, false, false),
+            "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xFF\r\n");
+  EXPECT_EQ(Written("w3.txt", teUtf8, true, false),
+            "\xEF\xBB\xBF\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xFF\r\n");
+  T.Write("ansi.txt", "caf\xE9\r\n");
+  EXPECT_EQ(Written("ansi.txt", teAuto, true, true), "caf\xE9\r\n\xE9\x80???\r\n");
+  T.Write("utf.txt", "caf\xC3\xA9\r\n");
+  EXPECT_EQ(Written("utf.txt", teAuto, true, true),
+            "caf\xC3\xA9\r\n\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xFF\r\n");
+}

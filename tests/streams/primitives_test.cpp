@@ -144,6 +144,61 @@ TEST(ReadLnStream, UnknownStreamIsReadOneBytePerCall) {
   EXPECT_EQ(S.Position(), 3);
 }
 
+// Lines in an encoding: the line breaks and dropped control bytes are those of the
+// byte form; the kept bytes are then decoded, UTF-8 without loss. The UTF-8 sequence
+// after 70,000 bytes lies across the readers' chunks.
+TEST(ReadLnStream, DecodesTheEncodingAsked) {
+  const std::string Long(70000, 'x');
+  struct Case {
+    std::string Bytes;
+    TTextEncoding Encoding;
+    std::vector<String> Lines;
+  } Cases[] = {
+      {"caf\xC3\xA9\r\n\xE2\x82\xAC\x07\xF0\x9F\x98\x80",
+       teUtf8,
+       {u"caf\u00E9", u"\u20AC\U0001F600"}},
+      {"\xEF\xBB\xBFsig\n\xC3\x07\xA9", teUtf8, {u"sig", u"\u00E9"}},  // BEL dropped first
+      {"a\xE9\xC3\n\xC3", teUtf8, {u"a\xDCE9\xDCC3", u"\xDCC3"}},
+      {"caf\xE9\n\x80\n\xC3\xA9", teAuto, {u"caf\u00E9", u"\u20AC", u"\u00E9"}},
+      {"\x80\x9F\n\xC3\xA9", teCp1252, {u"\u20AC\u0178", u"\u00C3\u00A9"}},
+      {Long + "\xE2\x82\xAC\n", teUtf8, {Utf8ToString(Long) + u"\u20AC"}},
+  };
+  kyr_test::TempDir Dir;
+  for (const Case& C : Cases) {
+    for (auto Kind : AllKinds) {
+      SCOPED_TRACE(::testing::Message()
+                   << KindName(Kind) << " " << ::testing::PrintToString(C.Bytes.substr(0, 30)));
+      auto S = MakeStream(Kind, C.Bytes, Dir);
+      std::vector<String> Lines;
+      for (bool End = false; !End;) {
+        String Line;
+        ReadLnStream(*S, Line, End, 0, C.Encoding);
+        if (!End || !Line.empty()) Lines.push_back(Line);
+      }
+      EXPECT_TRUE(Lines == C.Lines);
+      EXPECT_EQ(S->Position(), static_cast<int64_t>(C.Bytes.size()));
+    }
+  }
+}
+
+// Text written in an encoding and read back in it is unchanged, stray bytes included;
+// StreamAsString decodes the rest of a stream the same way.
+TEST(StreamAsString, EncodedTextComesBack) {
+  const String Text = u"caf\u00E9 \u20AC\U0001F600 \xDCFF";
+  TMemoryStream M;
+  WriteLnStream(M, Text, teUtf8);
+  WriteStringStream(M, Text, teCp1252);
+  const std::string Written(reinterpret_cast<const char*>(M.Memory()),
+                            static_cast<size_t>(M.Size()));
+  EXPECT_EQ(Written, "caf\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x98\x80 \xFF\r\ncaf\xE9 \x80?? ?");
+  M.SetPosition(0);
+  bool End = false;
+  EXPECT_EQ(ReadLnStream(M, End, 0, teUtf8), Text);
+  EXPECT_EQ(StreamAsString(M, teCp1252), u"caf\u00E9 \u20AC?? ?");
+  M.SetPosition(0);
+  EXPECT_EQ(StreamAsString(M, teUtf8), Text + u"\r\ncaf\xDCE9 \xDC80?? ?");
+}
+
 // --- Binary numbers ------------------------------------------------------------------
 
 TEST(BinaryNumbers, LongintLayoutAndRoundTrip) {

@@ -95,6 +95,61 @@ TEST(KyrFilesysText, AscHeaderShowsTheFieldsAndTheResult) {
   }
 }
 
+// The comment is read in the --encoding given; auto (the default) takes valid UTF-8 as
+// UTF-8 and anything else as Windows-1252, so both files show the same name. A byte that
+// is not valid in the encoding shows as \xHH.
+TEST(KyrFilesysText, AscHeaderReadsTheCommentInItsEncoding) {
+  TempDir D;
+  D.Write("u8.asc",
+          "Gr\xC3\xBC\xC3\x9F"
+          "e\n1\n2\nTRUE TRUE TRUE\n");
+  D.Write("ansi.asc",
+          "Gr\xFC\xDF"
+          "e\n1\n2\nTRUE TRUE TRUE\n");
+  const std::string Rest =
+      "\nfirst:   1\nsecond:  2\nflags:   TRUE TRUE TRUE FALSE\nresult:  0 (header read)\n";
+  const ToolCase Cases[] = {
+      {"ascheader u8.asc", 0,
+       "comment: Gr\xC3\xBC\xC3\x9F"
+       "e" +
+           Rest,
+       ""},
+      {"ascheader ansi.asc", 0,
+       "comment: Gr\xC3\xBC\xC3\x9F"
+       "e" +
+           Rest,
+       ""},
+      {"ascheader --stream ansi.asc", 0,
+       "comment: Gr\xC3\xBC\xC3\x9F"
+       "e" +
+           Rest,
+       ""},
+      {"ascheader --encoding auto < u8.asc", 0,
+       "comment: Gr\xC3\xBC\xC3\x9F"
+       "e" +
+           Rest,
+       ""},
+      {"ascheader --encoding cp1252 u8.asc", 0,
+       "comment: Gr\xC3\x83\xC2\xBC\xC3\x83\xC5\xB8"
+       "e" +
+           Rest,
+       ""},
+      {"ascheader --encoding utf-8 ansi.asc", 0,
+       "comment: Gr\\xFC\\xDF"
+       "e" +
+           Rest,
+       ""},
+      {"ascheader --encoding utf-8 --stream ansi.asc", 0,
+       "comment: Gr\\xFC\\xDF"
+       "e" +
+           Rest,
+       ""},
+      {"ascheader --encoding latin9 u8.asc", 2, "", "unknown encoding 'latin9'"},
+  };
+  for (const ToolCase& C : Cases) kyr_test::ExpectRun(D, C);
+  EXPECT_NE(Kyr(D, "ascheader --help").Out.find("--encoding E"), std::string::npos);
+}
+
 // A header is four lines: standard input is read no further, so an endless input after
 // the header (a device, a pipe) is answered at once.
 TEST(KyrFilesysText, AscHeaderReadsStandardInputOnlyAsFarAsTheHeader) {

@@ -166,4 +166,32 @@ TEST(KyrTool, HelpExplainsCommandsAndTopics) {
     EXPECT_NE(Kyr(D, std::string(Name) + " --help").Out.find("example"), std::string::npos) << Name;
 }
 
+// kyr tags shows names, attributes and the content's length in the input's encoding,
+// by either reader; auto (the default) takes valid UTF-8 as UTF-8, else Windows-1252.
+TEST(KyrTags, ReadsTheInputInItsEncoding) {
+  TempDir D;
+  D.Write("u8.xml", "<p title=\"caf\xC3\xA9\">x\xC3\xA9</p>");
+  D.Write("ansi.xml", "<p title=\"caf\xE9\">x\xE9</p>");
+  struct Case {
+    std::string Args;
+    std::string Attribute;  // as printed
+    std::string Length;     // of the content
+  } Cases[] = {
+      {"tags u8.xml", "title=\"caf\xC3\xA9\"", " 2 "},
+      {"tags ansi.xml", "title=\"caf\xC3\xA9\"", " 2 "},
+      {"tags --text u8.xml", "title=\"caf\xC3\xA9\"", " 2 "},
+      {"tags --text --encoding cp1252 ansi.xml", "title=\"caf\xC3\xA9\"", " 2 "},
+      {"tags --encoding cp1252 u8.xml", "title=\"caf\xC3\x83\xC2\xA9\"", " 3 "},
+      {"tags --text --encoding utf-8 ansi.xml", "title=\"caf\\xE9\"", " 2 "},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Args);
+    const RunResult R = Kyr(D, C.Args);
+    EXPECT_EQ(R.Status, 0) << R.Err;
+    EXPECT_NE(R.Out.find(C.Attribute), std::string::npos) << R.Out;
+    EXPECT_NE(R.Out.find(C.Length), std::string::npos) << R.Out;
+  }
+  EXPECT_EQ(Kyr(D, "tags --encoding ebcdic u8.xml").Status, 2);
+}
+
 }  // namespace

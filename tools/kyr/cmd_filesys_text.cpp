@@ -86,15 +86,16 @@ int RunTextType(const Args& Rest) {
   return Result;
 }
 
-// Prints Text escaped as PrintableText does, a slice at a time, so that a long text
-// needs no whole copies in UTF-8 and escaped.
+// Prints Text escaped as PrintableText does (a byte kept from the input as U+DC80..U+DCFF
+// shows as \xHH), a slice at a time, so that a long text needs no whole copies in UTF-8
+// and escaped.
 void PrintText(const String& Text) {
   constexpr size_t Slice = 64 * 1024;
   for (size_t At = 0; At < Text.size();) {
     size_t N = std::min(Slice, Text.size() - At);
     const Char Last = Text[At + N - 1];
     if (At + N < Text.size() && IsHighSurrogate(Last)) ++N;  // keeps a pair whole
-    const std::string Piece = PrintableText(StringToUtf8(Text.substr(At, N)));
+    const std::string Piece = PrintableText(StringToNative(Text.substr(At, N)));
     std::fwrite(Piece.data(), 1, Piece.size(), stdout);
     At += N;
   }
@@ -118,7 +119,8 @@ const char* AscMessage(int32_t Code) {
 }
 
 int RunAscHeader(const Args& Rest) {
-  const Options Opts(Rest, {{"--stream"}});
+  const Options Opts(Rest, {{"--stream"}, {"--encoding", true}});
+  const TTextEncoding Encoding = ParseEncoding(Opts.Value("--encoding"));
   const Args Files = InputsOrStdin(Opts.Positional());
   if (Files.size() != 1) throw UsageError("ascheader reads one file");
   const std::string& Path = Files[0];
@@ -129,11 +131,12 @@ int RunAscHeader(const Args& Rest) {
   if (Opts.Has("--stream") || Path == "-") {
     // Read as far as the header goes: what follows may be endless (a device, a pipe).
     TFileStream Stream(Path == "-" ? String(u"/dev/stdin") : NativeToString(Path), fmOpenRead);
-    Code = ReadHeaderOfASC(Stream, Comment, First, Second, Flags[0], Flags[1], Flags[2], Flags[3]);
+    Code = ReadHeaderOfASC(Stream, Comment, First, Second, Flags[0], Flags[1], Flags[2], Flags[3],
+                           Encoding);
   } else {
     try {
       Code = ReadHeaderOfASC(NativeToString(Path), Comment, First, Second, Flags[0], Flags[1],
-                             Flags[2], Flags[3]);
+                             Flags[2], Flags[3], Encoding);
     } catch (const EInOutError& E) {
       throw InputError(FileError(Path, E));
     }
@@ -162,7 +165,7 @@ int RunAscHeader(const Args& Rest) {
       "exit status: 0 success, 2 a file could not be read (the others are shown).\n\n"
       "example: kyr texttype *.txt"}},
     {"ascheader",
-     {"ascheader [FILE] [--stream]",
+     {"ascheader [FILE] [--stream] [--encoding E]",
       "read the four-line header of an ASC data file: comment, two integers, four flags",
       RunAscHeader,
       "Line 1 is a comment, lines 2 and 3 hold an integer each (text after it is ignored),\n"
@@ -171,10 +174,12 @@ int RunAscHeader(const Args& Rest) {
       "-3 flag 1, 2 or 3 is neither TRUE nor FALSE, -4 the comment holds a line feed.\n"
       "Control characters in the comment are shown as \\xHH.\n\n"
       "options:\n"
-      "  --stream   use the stream reader (standard input always does): a line without\n"
-      "             a number reads as 0 instead of failing\n\n"
-      "exit status: 0 header read, 2 the file could not be read or its header is damaged.\n\n"
-      "example: kyr ascheader spectrum.asc"}},
+      "  --stream      use the stream reader (standard input always does): a line\n"
+      "                without a number reads as 0 instead of failing\n" +
+          EncodingHelp("the comment's encoding") +
+          "\n"
+          "exit status: 0 header read, 2 the file could not be read or its header is damaged.\n\n"
+          "example: kyr ascheader --encoding cp1252 spectrum.asc"}},
 });
 
 }  // namespace kyr_tool

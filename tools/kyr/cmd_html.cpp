@@ -168,9 +168,9 @@ int Percent(const Args& Rest, String (*Code)(const String&), size_t Carry) {
       "options:\n"
       "  --raw         insert the values as they are, as HTML\n"
       "  --strict      fail (exit status 2) when a tag has no value\n"
-      "  --encoding E  the template's encoding, utf-8 or cp1252 (Windows-1252); by\n"
-      "                default UTF-8 when the template is valid UTF-8. The page is\n"
-      "                written in the same encoding.\n\n"
+      "  --encoding E  the template's encoding, utf-8, cp1252 (Windows-1252) or auto\n"
+      "                (the default: UTF-8 when the template is valid UTF-8). The page\n"
+      "                is written in the same encoding.\n\n"
       "example: kyr html page.tpl title='Q3 report' date=2024-10-01 > page.html"}},
     {"urlencode",
      {"urlencode [TEXT...]", "percent-encode the URL-reserved characters of each TEXT",

@@ -16,10 +16,19 @@ const char* Kind(const KYR_streams::TTagElement& E) {
   return !E.Name.empty() && E.Name[0] == u'/' ? "end" : "start";
 }
 
+// Text the stream tag reader read (each byte as the character of its code) in the
+// input's encoding.
+String Decoded(const String& ByteCodes, TTextEncoding Encoding) {
+  std::string Bytes(ByteCodes.size(), '\0');
+  for (size_t I = 0; I < ByteCodes.size(); ++I) Bytes[I] = static_cast<char>(ByteCodes[I] & 0xFF);
+  return EncodedToString(Bytes, Encoding);
+}
+
 // Lists the elements of one input; the stream reader reads the bytes, the text-file
-// reader (--text) reads the file itself ("-": /dev/stdin).
+// reader (--text) reads the file itself ("-": /dev/stdin), in the --encoding given.
 int RunTags(const Args& Rest) {
-  const Options Opts(Rest, {{"--text"}});
+  const Options Opts(Rest, {{"--text"}, {"--encoding", true}});
+  const TTextEncoding Requested = ParseEncoding(Opts.Value("--encoding"));
   const Args Files = InputsOrStdin(Opts.Positional());
   const bool AsText = Opts.Has("--text");
   if (Files.size() != 1) throw UsageError("tags reads one file");
@@ -31,9 +40,13 @@ int RunTags(const Args& Rest) {
   Progress Bar("tags", static_cast<int64_t>(Bytes.size()));
   ByteViewStream Stream(Bytes, &Bar);
   TextFile Text;
+  TTextEncoding Encoding = Requested;
   if (AsText) {
+    SetTextEncoding(Text, Requested);
     AssignFile(Text, NativeToString(Files[0] == "-" ? "/dev/stdin" : Files[0]));
     Reset(Text);
+  } else {
+    Encoding = ChooseTextEncoding(Bytes, Requested);
   }
   int64_t Count = 0;
   std::printf("%-6s %-24s %10s  %s\n", "kind", "name", "content", "attributes");
@@ -42,8 +55,13 @@ int RunTags(const Args& Rest) {
         AsText ? KYR_streams::ReadNextTagElement(Text) : KYR_streams::ReadNextTagElement(Stream);
     if (!E.Found) break;
     ++Count;
-    std::printf("%-6s %-24s %10zu  %s\n", Kind(E), StringToUtf8(E.Name).c_str(), E.Content.size(),
-                StringToUtf8(E.Attributes).c_str());
+    if (!AsText) {
+      E.Name = Decoded(E.Name, Encoding);
+      E.Attributes = Decoded(E.Attributes, Encoding);
+      E.Content = Decoded(E.Content, Encoding);
+    }
+    std::printf("%-6s %-24s %10zu  %s\n", Kind(E), PrintableText(StringToNative(E.Name)).c_str(),
+                E.Content.size(), PrintableText(StringToNative(E.Attributes)).c_str());
   }
   if (AsText) CloseFile(Text);
   CheckStdout();
@@ -79,15 +97,19 @@ int RunLines(const Args& Rest) {
 
 [[maybe_unused]] const bool Registered = RegisterCommands({
     {"tags",
-     {"tags [FILE] [--text]",
+     {"tags [FILE] [--text] [--encoding E]",
       "list the elements of an XML-like file as the tag reader sees them: kind, "
       "name, content length, attributes",
       RunTags,
       "Reads standard input when no FILE (or -) is given. Names are shown in lower case; an\n"
-      "end tag keeps its \"/\". The number of elements goes to standard error.\n\n"
+      "end tag keeps its \"/\". The content length counts UTF-16 code units (a character\n"
+      "outside the Basic Multilingual Plane counts two). The number of elements goes to\n"
+      "standard error. Bytes that are not valid in the encoding are shown as \\xHH.\n\n"
       "options:\n"
-      "  --text   read the input as a Windows-1252 text file instead of a byte stream\n\n"
-      "example: kyr tags page.html"}},
+      "  --text        read the input as a text file instead of a byte stream\n" +
+          EncodingHelp("the input's encoding") +
+          "\n"
+          "example: kyr tags --encoding utf-8 page.html"}},
     {"lines",
      {"lines [FILE...]", "count the line feeds in each file", RunLines,
       "Reads standard input when no FILE (or -) is given. A last line without a line feed\n"

@@ -194,7 +194,8 @@ const char* const CsvHelp =
                   "  --find TEXT     print only the rows with a cell containing TEXT (case\n"
                   "                  ignored); the count goes to standard error\n"
                   "  --xml OUT       also save the table in the library's XML form\n"
-                  "  --encoding E    utf-8 or cp1252 (default: detected)\n\n"
+                  "  --encoding E    utf-8, cp1252 or auto (the default: detected); the XML\n"
+                  "                  file keeps its own Windows-1252 bytes\n\n"
                   "exit status: 0 success, 1 --find found nothing, 2 an error.\n\n") +
           CsvHelp + "\n\nexample: kyr table --header --sort price --numeric --desc shop.csv"}},
 });

@@ -234,8 +234,9 @@ void ReportWarning(std::string_view Command, std::string_view Message);
   return AsciiPrefix(Bytes) == Bytes.size();
 }
 
-// The encoding an --encoding value names ("utf-8", "utf8", "cp1252", "windows-1252"),
-// teAuto for no value; raises UsageError for any other.
+// The encoding an --encoding value names (KYR_runtime::TextEncodingFromName: "utf-8",
+// "cp1252", "auto" and their aliases), teAuto for no value; raises UsageError for any
+// other.
 [[nodiscard]] KYR_runtime::TTextEncoding ParseEncoding(const std::string& Value);
 // The encoding in which to read Bytes: the one an --encoding value names, or with no
 // value the runtime's choice (ChooseTextEncoding: the UTF-8 signature or valid UTF-8
@@ -245,6 +246,10 @@ void ReportWarning(std::string_view Command, std::string_view Message);
 [[nodiscard]] String DecodeText(std::string_view Bytes, KYR_runtime::TTextEncoding Enc);
 // Bytes of text in Enc as UTF-8; ASCII passes unchanged.
 void AppendAsUtf8(std::string& Out, std::string_view Bytes, KYR_runtime::TTextEncoding Enc);
+
+// The help text of the --encoding option, for the commands' details: the option line
+// with What ("the input's encoding"), and how auto decides.
+[[nodiscard]] std::string EncodingHelp(const std::string& What);
 
 // Standard output in large blocks: Append (or Reserve and Commit) collects, and every
 // megabyte (and Flush) writes. A failed write raises std::runtime_error with the reason.

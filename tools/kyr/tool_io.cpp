@@ -134,10 +134,16 @@ size_t AsciiPrefix(std::string_view Bytes) {
 }
 
 TTextEncoding ParseEncoding(const std::string& Value) {
-  if (Value.empty()) return teAuto;
-  if (Value == "utf-8" || Value == "utf8" || Value == "UTF-8") return teUtf8;
-  if (Value == "cp1252" || Value == "windows-1252") return teCp1252;
-  throw UsageError("unknown encoding '" + Value + "' (utf-8 or cp1252)");
+  TTextEncoding Encoding = teAuto;
+  if (Value.empty() || TextEncodingFromName(Value, Encoding)) return Encoding;
+  throw UsageError("unknown encoding '" + Value + "' (utf-8, cp1252 or auto)");
+}
+
+std::string EncodingHelp(const std::string& What) {
+  return "  --encoding E  " + What +
+         ": utf-8, cp1252 (Windows-1252) or\n"
+         "                auto (the default): UTF-8 after a UTF-8 signature or when the\n"
+         "                bytes are valid UTF-8, else Windows-1252\n";
 }
 
 KYR_runtime::TTextEncoding ChooseEncoding(const std::string& Value, std::string_view Bytes) {
