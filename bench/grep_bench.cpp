@@ -9,7 +9,7 @@
 // Growth/...: failed searches in one line of n letters "a", where each start position
 // retries repetitions that failed from the previous one. The time must grow linearly with
 // n: items_per_second (characters) stays flat and the fitted complexity is O(N). RE2 runs
-// beside TGrep on the same text.
+// beside TGrep on the same text, and each TGrep run shows its time over RE2's (xRE2).
 #include <benchmark/benchmark.h>
 #include <re2/re2.h>
 #include <string.h>
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <regex>
 #include <string>
@@ -232,7 +233,10 @@ const std::vector<GrowthPattern>& GrowthPatterns() {
   static const std::vector<GrowthPattern> P = {
       {"a*b", u"a*b", "a*b"},
       {"a+b", u"a+b", "a+b"},
+      {"a+a+b", u"a+a+b", "a+a+b"},
       {"not_b*b", u"[^b]*b", "[^b]*b"},
+      {"a-z*x", u"[a-z]*x", "[a-z]*x"},
+      {"a.*b.*c", u"a.*b.*c", "a.*b.*c"},
       {"a*a*a*a*b", u"a*a*a*a*b", "a*a*a*a*b"},
       {"a?x63_b", RepeatText(u"a?", 63) + u"b",
        [] {
@@ -248,19 +252,43 @@ const std::vector<GrowthPattern>& GrowthPatterns() {
 // 64 tokens times the length passes 2^28.
 constexpr int64_t GrowthSizes[] = {10000, 20000, 40000, 80000, 1048600, 2097200, 4194400};
 
+// Processor seconds since Begin (processor time, as the machine may be shared).
+double CpuSecondsSince(std::clock_t Begin) {
+  return static_cast<double>(std::clock() - Begin) / CLOCKS_PER_SEC;
+}
+
+// Processor seconds per RE2 search of Text for P: the mean of enough searches to fill
+// 0.2 s.
+double RE2SecondsPerSearch(const std::string& Text, const GrowthPattern& P) {
+  const RE2 Re(P.Regex);
+  int64_t Runs = 0;
+  const std::clock_t Begin = std::clock();
+  do {
+    benchmark::DoNotOptimize(RE2::PartialMatch(Text, Re));
+    ++Runs;
+  } while (CpuSecondsSince(Begin) < 0.2 || Runs < 3);
+  return CpuSecondsSince(Begin) / static_cast<double>(Runs);
+}
+
 void BM_TGrepGrowth(benchmark::State& State, const GrowthPattern& P) {
   const String Text(static_cast<size_t>(State.range(0)), u'a');
   KYR_stringl::TGrep G;
   G.SetRegExp(P.Grep);
   bool Found = false;
+  const std::clock_t Begin = std::clock();
   for (auto _ : State) {
     int32_t Pos = 0;
     Found = G.MatchString(Text, Pos);
     benchmark::DoNotOptimize(Pos);
   }
+  const double Spent = CpuSecondsSince(Begin);
   if (Found) State.SkipWithError("matched a text without b");
   State.SetItemsProcessed(State.iterations() * State.range(0));
   State.SetComplexityN(State.range(0));
+  // TGrep's time per search over RE2's on the same text.
+  const double Mine = Spent / static_cast<double>(State.iterations());
+  State.counters["xRE2"] =
+      Mine / RE2SecondsPerSearch(std::string(static_cast<size_t>(State.range(0)), 'a'), P);
 }
 
 void BM_RE2Growth(benchmark::State& State, const GrowthPattern& P) {

@@ -2,10 +2,11 @@
 # Installs the Debian packages the build, the tests, the fuzz targets (clang) and the
 # benchmarks need, when missing. The library's and its plug-ins' own packages come from
 # cmake/external-packages.txt (second column); the others below are tools, test and
-# benchmark peers (zlib, OpenSSL, RE2, ISA-L), the font and MIME data the tests read, and
-# Xvfb and xdotool, which drive the save dialog in its test, the print server (cupsd,
-# lpadmin) of the printing tests, and poppler's pdfinfo and pdftoppm, which read the PDF
-# files of the Cairo canvas and of the print server.
+# benchmark peers (zlib, OpenSSL, RE2, ISA-L; ripgrep and GNU time for the tool's
+# benchmark script), the font and MIME data the tests read, Xvfb and xdotool, which
+# drive the save dialog in its test, the print server (cupsd, lpadmin) of the printing
+# tests, and poppler's pdfinfo and pdftoppm, which read the PDF files of the Cairo canvas
+# and of the print server.
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,7 @@ packages=(
   clang libclang-rt-14-dev valgrind
   fonts-dejavu-core shared-mime-info
   libre2-dev zlib1g-dev libssl-dev libisal-dev
+  ripgrep time
   xvfb xdotool x11-apps
   cups cups-client poppler-utils
 )

@@ -122,8 +122,9 @@ class TGrep : public KYR_runtime::TComponent {
   // failure MatchPos and MatchStartPos carry no meaning and MatchEndPos keeps its value.
   // A pattern without tokens matches nothing. Characters above code 255 are members of
   // negated sets only. The time grows linearly with the length of Instring. Hard searches
-  // take up to one bit of working memory per token and character; std::bad_alloc is
-  // raised when that is not available.
+  // take up to one bit of working memory per token and character, and a cache of at most
+  // about 2 MiB kept until the next compilation; std::bad_alloc is raised when that is
+  // not available.
   [[nodiscard]] bool MatchString(const String& Instring, int32_t& MatchPos);
 
   // MatchString for a text of one-byte characters, byte b standing for the character

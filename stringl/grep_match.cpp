@@ -65,6 +65,10 @@ int64_t FindInRanges(const CharT* T, int64_t From, int64_t To, int32_t N, const 
   }
 }
 
+// A search hands over to the start finder after this many tries, plus one per 128
+// characters of its text.
+constexpr uint64_t FinderTries = 64;
+
 // The memo of failed tries is kept between searches up to this many words (128 KiB).
 constexpr size_t KeptMemoWords = size_t{1} << 14;
 
@@ -220,6 +224,7 @@ void TGrepMatcher::Build(const TRegExp& Tokens, int32_t Count, bool IgnoreCase,
     }
   }
   SetMemoRows();
+  FStarts.Build(Tokens, Count, IgnoreCase, NegatedSets);
 }
 
 // The tokens whose failures the search remembers once it turns out to be hard: every
@@ -325,6 +330,8 @@ class TSearch {
     M.FMemo[Bit / 64] |= uint64_t{1} << (Bit % 64);
   }
 
+  [[nodiscard]] bool TryStart(int64_t P, bool& Decided);
+
   TGrepMatcher& M;
   const std::array<TStep, 64>& FSteps;
   TRegExp& FTokens;
@@ -336,6 +343,11 @@ class TSearch {
   // the work done by then.
   uint64_t FTryBudget = static_cast<uint64_t>(FL + 2) / 8;
   bool FMemoOn = false;
+  // Beyond this many tries the search hands over to the start finder, when it may
+  // (FUseFinder); the tries under way then give up (FAbort).
+  uint64_t FFinderBudget = FinderTries + static_cast<uint64_t>(FL + 2) / 128;
+  bool FUseFinder = false;
+  bool FAbort = false;
 };
 
 // --- Primitive tests ------------------------------------------------------------------
@@ -520,13 +532,19 @@ bool TSearch<CharT>::KnownFailed(int32_t K, int64_t P) const {
 
 template <class CharT>
 bool TSearch<CharT>::Try(int32_t K, int64_t P) {
-  if (++FTries > FTryBudget && !FMemoOn) StartMemo();
+  if (FAbort) return false;
+  ++FTries;
+  if (FUseFinder && FTries > FFinderBudget) {
+    FAbort = true;
+    return false;
+  }
+  if (FTries > FTryBudget && !FMemoOn) StartMemo();
   if (!FMemoOn) return TryChain(K, P);
   if (KnownFailed(K, P)) return false;
   const int32_t Row = FSteps[K].TryRow;
   if (Row < 0 || P > FL + 1) return TryChain(K, P);
   if (TryChain(K, P)) return true;
-  SetFailed(Row, P);
+  if (!FAbort) SetFailed(Row, P);
   return false;
 }
 
@@ -576,6 +594,7 @@ bool TSearch<CharT>::Repeat(int32_t K, int64_t Q) {
   for (;;) {
     if (FMemoOn && Failed(S.LoopRow, Q)) break;
     if (Try(K + 1, Q)) return true;
+    if (FAbort) return false;
     if (!UnitAt(S, Q)) break;
     Q += S.Len;
   }
@@ -598,6 +617,7 @@ bool TSearch<CharT>::RepeatAny(int32_t K, int64_t Q) {
     P = Candidate(K + 1, P, To);
     if (P > To) break;
     if (Try(K + 1, P)) return true;
+    if (FAbort) return false;
   }
   TailFail = Q;
   return false;
@@ -618,6 +638,36 @@ bool TSearch<CharT>::RunSingle(int64_t Start, int64_t& EndPos) {
   return true;
 }
 
+// A try of the first token at P. When it hands over to the start finder, the finder
+// decides the search from P on (Decided): it names the one start left to try, or there
+// is none. When the finder gives up, P is tried again, remembering failures.
+template <class CharT>
+bool TSearch<CharT>::TryStart(int64_t P, bool& Decided) {
+  Decided = false;
+  if (Try(0, P)) return true;
+  if (!FAbort) return false;
+  // The tries cut short have left nothing that holds: start afresh.
+  FAbort = false;
+  FUseFinder = false;
+  if (M.FHasAnyLoop) std::fill_n(M.FAnyTailFail.begin(), M.FCount, INT64_MAX);
+  StartMemo();
+  int64_t First = 0;
+  switch (M.FStarts.FirstStart(FT, FL, P, First)) {
+    case TStartFinder::TResult::None:
+      Decided = true;
+      return false;
+    case TStartFinder::TResult::Start: {
+      Decided = true;
+      const bool Found = Try(0, First);
+      KYR_ASSERT(Found, "a try at the start the finder names succeeds");
+      return Found;
+    }
+    case TStartFinder::TResult::GaveUp:
+      break;
+  }
+  return Try(0, P);
+}
+
 template <class CharT>
 bool TSearch<CharT>::Run(int64_t Start, int64_t& EndPos) {
   const int32_t Count = M.FCount;
@@ -626,23 +676,26 @@ bool TSearch<CharT>::Run(int64_t Start, int64_t& EndPos) {
   if (M.FHasAnyLoop) std::fill_n(M.FAnyTailFail.begin(), Count, INT64_MAX);
   FTries = 0;
   FMemoOn = false;
+  FAbort = false;
+  // The finder reads positions up to L + 1; a search from beyond that tries no more than
+  // a few tokens.
+  FUseFinder = M.FStarts.Usable() && Start <= FL + 1;
   bool Found = false;
+  bool Decided = false;
   if (FSteps[0].Act == taBol) {
-    Found = Try(0, Start);
+    Found = TryStart(Start, Decided);
   } else {
     // Every start from Start on is tried, the last one at L (or at Start beyond it).
     const int64_t Last = std::max(Start, FL);
     for (int64_t P = Start;; ++P) {
       P = Candidate(0, P, Last);
       if (P > Last) break;
-      if (Try(0, P)) {
-        Found = true;
-        break;
-      }
+      Found = TryStart(P, Decided);
+      if (Found || Decided) break;
     }
     // The position after the last character is tried too: a pattern that can match the
     // empty text matches it there ("b*$" on "xyz": the empty match with End = L).
-    if (!Found && Last == FL) Found = Try(0, FL + 1);
+    if (!Found && !Decided && Last == FL) Found = TryStart(FL + 1, Decided);
   }
   // A small memo stays for the next search; a large one is not held on to.
   if (M.FMemo.size() > KeptMemoWords) std::vector<uint64_t>().swap(M.FMemo);

@@ -25,6 +25,11 @@
 // Each try then runs at most a fixed number of times per position. The memory for this,
 // one bit per such token and text position, is taken once a search has used more tries
 // than an eighth of the text's length; searches that find their match early never do.
+//
+// A search that has used more tries than a few per 32 characters hands over to the start
+// finder (internal/grep_dfa.h), where the pattern allows: one backward pass over the text
+// finds the first start that works, or that there is none, and the backtracking search
+// then tries that start alone. Failing searches of hard patterns so take one pass.
 #pragma once
 
 #include <array>
@@ -32,6 +37,7 @@
 #include <vector>
 
 #include "KYR_stringl_grep.h"
+#include "internal/grep_dfa.h"
 
 namespace KYR_stringl::detail {
 
@@ -97,6 +103,7 @@ class TGrepMatcher {
   void SetMemoRows();
 
   std::array<TStep, 64> FSteps{};
+  TStartFinder FStarts;
   int32_t FCount = 0;
   int32_t FMemoRows = 0;  // tokens with a row in the failure memo
   bool FFold = false;

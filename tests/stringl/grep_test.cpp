@@ -782,4 +782,27 @@ TEST(GrepLongText, RandomPatternsAgreeWithTheTableModel) {
   }
 }
 
+// Long stretches where every start fails, with characters above 255 (members of negated
+// sets only), case folding, anchors, an empty group and starts up to the end of the text.
+TEST(GrepLongText, WideCharactersAndAnchorsAgreeWithTheTableModel) {
+  std::mt19937 Rng(99);
+  const String Patterns[] = {u"[^a]*\u00E9?b", u"a*[^b]+A",    u"^a*.?[^x]+c$",
+                             u"()a?a?a?.*b",   u"(ab)*[^c]+c", u"a+a+B"};
+  for (const String& Pattern : Patterns) {
+    for (const bool Fold : {false, true}) {
+      Grep G(Pattern, Fold);
+      for (int T = 0; T < 4; ++T) {
+        String Text;
+        const int Len = 2000 + static_cast<int>(Rng() % 2000);
+        for (int I = 0; I < Len; ++I)
+          Text.push_back(Rng() % 300 == 0 ? u"bcB\u20AC\u00E9"[Rng() % 5] : u"a\u20AC"[T % 2]);
+        for (const int32_t Start : {1, 2, Len - 3, Len + 1}) {
+          ExpectSameAs<TableMatcher>(G, Text, Start);
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
