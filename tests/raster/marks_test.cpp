@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -11,6 +9,7 @@
 
 #include "Expect.h"
 #include "FontconfigLeaks.h"
+#include "KYR_kyrbase_bitmap.h"
 #include "KYR_kyrbase_fonts.h"
 #include "MarkSheets.h"
 
