@@ -22,7 +22,8 @@ int32_t MillimetresToPixels(int32_t Millimetres, int32_t PixelsPerInch) {
   return MulDiv(Millimetres, PixelsPerInch * 10, 254);
 }
 
-// The directory for temporary files: $TMPDIR when set, else /tmp.
+// The directory for temporary files: $TMPDIR when set, else /tmp (as filesys' GetTempDir,
+// which stands above this module).
 String TempDirectory() {
   std::string Dir;
   if (!KYR_runtime::detail::sys::EnvironmentValue("TMPDIR", Dir) || Dir.empty()) Dir = "/tmp";
