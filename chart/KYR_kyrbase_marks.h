@@ -1,7 +1,7 @@
 // Plot marks, rectangle outlines and 3D frames drawn on a canvas, and font sizes by
 // screen resolution. They know only the abstract canvas; a mark as a bitmap
-// (CreateMarkAsBitmap), bitmaps on the printer (PrintBitmap) and the TrueType test
-// (FontIsTrueType) belong to the raster back-end.
+// (CreateMarkAsBitmap) and the TrueType test (FontIsTrueType) belong to the raster
+// back-end, bitmaps on the printer (PrintBitmap) to the printer (KYR_kyrbase_printer.h).
 #pragma once
 
 #include <cstdint>

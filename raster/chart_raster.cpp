@@ -1,9 +1,8 @@
-// The chart helpers that stand on the raster: a mark as a bitmap, a bitmap on the
-// printer's page, and the TrueType test of an installed font.
+// The chart helpers that stand on the raster: a mark as a bitmap and the TrueType test of
+// an installed font.
 #include "KYR_kyrbase_bitmap.h"
 #include "KYR_kyrbase_fonts.h"
 #include "KYR_kyrbase_marks.h"
-#include "KYR_kyrbase_printer.h"
 
 using namespace KYR_runtime;
 
@@ -22,14 +21,6 @@ std::unique_ptr<TBitmap> CreateMarkAsBitmap(uint8_t Code, TColor MarkColor, TCol
   C.Pen().SetColor(MarkColor);
   DrawMarkOnCanvas(C, Code, Margin + 3, Margin + 3);
   return B;
-}
-
-void PrintBitmap(const TBitmap& Bitmap, int32_t X, int32_t Y) {
-  TCanvas& Page = Printer().Canvas();
-  for (int32_t Row = 0; Row < Bitmap.Height(); ++Row) {
-    const TColor* Line = Bitmap.ScanLine(Row);
-    for (int32_t Col = 0; Col < Bitmap.Width(); ++Col) Page.SetPixels(X + Col, Y + Row, Line[Col]);
-  }
 }
 
 bool FontIsTrueType(const String& Name) {

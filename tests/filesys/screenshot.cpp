@@ -3,9 +3,12 @@
 //                                    has stopped changing (at most 5 s), for the record
 //   kyr_test_screenshot --clipboard  prints the text on the clipboard (nothing when it is
 //                                    empty), so that a script can read what a widget shows
+//   kyr_test_screenshot --pixel IN.png X Y
+//                                    prints the colour of a pixel of a picture as RRGGBB
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -56,11 +59,31 @@ int PrintClipboard() {
   return 0;
 }
 
+int PrintPixel(const char* Program, const char* Path, int X, int Y) {
+  GError* Error = nullptr;
+  GdkPixbuf* Picture = gdk_pixbuf_new_from_file(Path, &Error);
+  if (!Picture) {
+    std::fprintf(stderr, "%s: %s\n", Program, Error->message);
+    return 2;
+  }
+  const int Result =
+      X >= 0 && Y >= 0 && X < gdk_pixbuf_get_width(Picture) && Y < gdk_pixbuf_get_height(Picture);
+  if (Result) {
+    const guchar* P = gdk_pixbuf_read_pixels(Picture) + Y * gdk_pixbuf_get_rowstride(Picture) +
+                      X * gdk_pixbuf_get_n_channels(Picture);
+    std::printf("%02X%02X%02X\n", P[0], P[1], P[2]);
+  }
+  g_object_unref(Picture);
+  return Result ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "--pixel") == 0)
+    return PrintPixel(argv[0], argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUT.png | --clipboard\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OUT.png | --clipboard | --pixel IN.png X Y\n", argv[0]);
     return 2;
   }
   if (!gtk_init_check(nullptr, nullptr)) {

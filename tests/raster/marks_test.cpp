@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -11,10 +9,14 @@
 
 #include "Expect.h"
 #include "FontconfigLeaks.h"
+#include "KYR_kyrbase_bitmap.h"
 #include "KYR_kyrbase_fonts.h"
-#include "KYR_kyrbase_printer.h"
+#include "MarkSheets.h"
 
 using namespace KYR_kyrbase;
+using kyr_test::ExpectSheet;
+using kyr_test::ReadSheets;
+using kyr_test::TSheet;
 
 namespace {
 
@@ -37,65 +39,7 @@ std::set<Pixel> Square(int32_t Lo, int32_t Hi) {
   return Out;
 }
 
-// --- Every geometric mark against its sheet ---------------------------------------------
-// tests/data/marks/*.txt draw the expected pixels of each mark by hand, "#" painted and
-// "." untouched, columns x = -4 to 4 and the last row y = 4 (offsets from the centre).
-// Each entry is a line "<code> <name>" followed by its rows; lines starting "//" are
-// comments.
-
-struct TSheet {
-  int Code = 0;
-  std::string Name;
-  std::vector<std::string> Rows;
-  int32_t Top() const { return 5 - static_cast<int32_t>(Rows.size()); }
-};
-
-std::vector<TSheet> ReadSheets(const std::string& File) {
-  std::ifstream In(std::string(KYR_TEST_DATA_DIR) + "/marks/" + File);
-  EXPECT_TRUE(In) << File;
-  std::vector<TSheet> Sheets;
-  for (std::string Line; std::getline(In, Line);) {
-    if (Line.empty() || Line.starts_with("//")) continue;
-    if (Line[0] == '.' || Line[0] == '#') {
-      Sheets.back().Rows.push_back(Line);
-      continue;
-    }
-    const size_t Blank = Line.find(' ');
-    Sheets.push_back({std::stoi(Line.substr(0, Blank)), Line.substr(Blank + 1), {}});
-  }
-  return Sheets;
-}
-
-// The canvas' pixels around (CX, CY) in the rows and columns of the sheet, as ASCII art;
-// a painted pixel outside them is listed below the art.
-std::string Drawn(const TCanvas& C, const TSheet& Sheet) {
-  std::string Art;
-  std::string Outside;
-  for (int32_t Y = -CY; Y < CY; ++Y) {
-    for (int32_t X = -CX; X < CX; ++X) {
-      const bool Painted = C.Pixels(CX + X, CY + Y) != clWhite;
-      const bool In = X >= -4 && X <= 4 && Y >= Sheet.Top() && Y <= 4;
-      if (In) Art += Painted ? '#' : '.';
-      if (In && X == 4) Art += '\n';
-      if (Painted && !In) Outside += " (" + std::to_string(X) + "," + std::to_string(Y) + ")";
-    }
-  }
-  return Outside.empty() ? Art : Art + "also painted:" + Outside + "\n";
-}
-
-std::string Expected(const TSheet& Sheet) {
-  std::string Art;
-  for (const std::string& Row : Sheet.Rows) Art += Row + "\n";
-  return Art;
-}
-
-void ExpectSheet(const TCanvas& C, const TSheet& Sheet, const char* Where) {
-  const std::string Got = Drawn(C, Sheet), Want = Expected(Sheet);
-  EXPECT_TRUE(Got == Want) << "mark " << Sheet.Code << " (" << Sheet.Name << ") " << Where
-                           << "\nexpected:\n"
-                           << Want << "drawn:\n"
-                           << Got;
-}
+// --- Every geometric mark against its sheet (tests/data/marks, see MarkSheets.h) -------
 
 TEST(Marks, EveryGeometricMarkPaintsItsSheet) {
   const std::vector<TSheet> Sheets = ReadSheets("screen.txt");
@@ -108,28 +52,6 @@ TEST(Marks, EveryGeometricMarkPaintsItsSheet) {
     DrawMarkOnCanvas(B.Canvas(), static_cast<uint8_t>(Code), CX, CY);
     ExpectSheet(B.Canvas(), Sheet, "on a bitmap");
   }
-}
-
-// The printer canvas draws lines for the pattern marks and the bold cross; every other
-// mark paints there what it paints on a bitmap.
-TEST(Marks, PrinterMarksPaintTheirSheets) {
-  std::map<int, TSheet> Sheets;
-  for (TSheet& S : ReadSheets("screen.txt")) Sheets[S.Code] = S;
-  for (TSheet& S : ReadSheets("printer.txt")) Sheets[S.Code] = S;
-  TPrinter& P = Printer();
-  P.SetPixelsPerInch(72);
-  P.BeginDoc();
-  for (const auto& [Code, Sheet] : Sheets) {
-    TCanvas& C = P.Canvas();
-    C.Brush().SetColor(clWhite);
-    C.Brush().SetStyle(bsSolid);
-    C.Pen().SetColor(clWhite);
-    C.Rectangle(0, 0, 2 * CX, 2 * CY);
-    C.Pen().SetColor(clBlue);
-    DrawMarkOnCanvas(C, static_cast<uint8_t>(Code), CX, CY);
-    ExpectSheet(C, Sheet, "on the printer");
-  }
-  P.Abort();
 }
 
 TEST(Marks, BrushStateAfterMarks) {
@@ -220,19 +142,6 @@ TEST(Frames, RingColoursAndOrder) {
     DrawFrame(None.Canvas(), static_cast<TFrameStyle>(Style), L, T, R, B, C1, C2, C3, C4, C5);
     EXPECT_TRUE(Painted(None).empty()) << Style;
   }
-}
-
-TEST(Printing, BitmapLandsOnThePageOnePixelEach) {
-  TPrinter& P = Printer();
-  P.SetPixelsPerInch(72);
-  P.BeginDoc();
-  std::unique_ptr<TBitmap> M = CreateMarkAsBitmap(9, clRed, clBlue, 1);
-  PrintBitmap(*M, 5, 7);
-  for (int32_t Y = 0; Y < 9; ++Y)
-    for (int32_t X = 0; X < 9; ++X) EXPECT_EQ(P.Canvas().Pixels(5 + X, 7 + Y), M->ScanLine(Y)[X]);
-  EXPECT_EQ(P.Canvas().Pixels(4, 7), clWhite);
-  EXPECT_EQ(P.Canvas().Pixels(14, 16), clWhite);
-  P.Abort();
 }
 
 TEST(Fonts, SizeScaledToTheScreenAndTrueTypeTest) {

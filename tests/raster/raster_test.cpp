@@ -8,7 +8,6 @@
 #include "FontconfigLeaks.h"
 #include "KYR_kyrbase_bitmap.h"
 #include "KYR_kyrbase_fonts.h"
-#include "KYR_kyrbase_printer.h"
 #include "TempDir.h"
 #include "runtime/sys/sys_faults.h"
 
@@ -205,36 +204,6 @@ TEST(Raster, TextWithAnInstalledFont) {
   EXPECT_GT(C.TextWidth(u"Kyr 123"), W * 3 / 2);
 }
 
-TEST(Raster, PrinterWritesNumberedPages) {
-  kyr_test::TempDir Dir;
-  TPrinter& P = Printer();
-  EXPECT_TRUE(IsPrinterCanvas(P.Canvas()));
-  TBitmap Other(2, 2);
-  EXPECT_FALSE(IsPrinterCanvas(Other.Canvas()));
-  P.SetPixelsPerInch(72);
-  EXPECT_EQ(P.PageWidth(), 595);
-  EXPECT_EQ(P.PageHeight(), 842);
-  P.BeginDoc();
-  EXPECT_EQ(P.Canvas().Font().PixelsPerInch(), 72);
-  P.Canvas().SetPixels(10, 10, clRed);
-  P.NewPage();
-  EXPECT_EQ(P.PageNumber(), 2);
-  EXPECT_EQ(P.Canvas().Pixels(10, 10), clWhite);
-  P.Canvas().SetPixels(20, 20, clBlue);
-  EXPECT_TRUE(kyr_test::ThrowsContaining<EKYRError>([&] { (void)P.EndDoc(); }, u"directory"));
-  P.SetOutputDirectory(Utf8ToString(Dir.Path()));
-  const std::vector<String> Files = P.EndDoc();
-  ASSERT_EQ(Files.size(), 2u);
-  EXPECT_FALSE(P.Printing());
-  TBitmap Page;
-  Page.LoadFromFile(Dir.FileS("page-0002.png"));
-  EXPECT_EQ(Page.Width(), 595);
-  EXPECT_EQ(Page.Canvas().Pixels(20, 20), clBlue);
-  Page.LoadFromFile(Dir.FileS("page-0001.png"));
-  EXPECT_EQ(Page.Canvas().Pixels(10, 10), clRed);
-  EXPECT_EQ(Page.Canvas().Pixels(20, 20), clWhite);
-}
-
 // Saving a PNG replaces the file as a whole or not at all: after a failed write (a full
 // disk) the old file is still there, byte for byte, with no half-written file beside it.
 TEST(Raster, FailedSavesKeepTheOldFile) {
@@ -244,24 +213,17 @@ TEST(Raster, FailedSavesKeepTheOldFile) {
   kyr_test::TempDir Dir;
   const std::string Old = "the old picture";
   Dir.Write("a.png", Old);
-  Dir.Write("page-0001.png", Old);
   TBitmap B(30, 20);
   B.Canvas().SetPixels(1, 1, clRed);
-  TPrinter& P = Printer();
-  P.SetOutputDirectory(Utf8ToString(Dir.Path()));
-  P.BeginDoc();
   {
     TFaultPlan Plan;
     Plan.Fail(TSysOp::Write, ENOSPC, TFaultPlan::Every);
     TFaultScope Scope(Plan);
     EXPECT_TRUE(kyr_test::ThrowsContaining<EWriteError>([&] { B.SaveToFile(Dir.FileS("a.png")); },
                                                         kyr_test::SystemReason(ENOSPC)));
-    EXPECT_TRUE(kyr_test::ThrowsContaining<EWriteError>([&] { (void)P.EndDoc(); },
-                                                        kyr_test::SystemReason(ENOSPC)));
   }
   EXPECT_EQ(Dir.Read("a.png"), Old);
-  EXPECT_EQ(Dir.Read("page-0001.png"), Old);
-  EXPECT_EQ(Dir.Names(), (std::set<std::string>{"a.png", "page-0001.png"}));
+  EXPECT_EQ(Dir.Names(), (std::set<std::string>{"a.png"}));
   // Without the fault the same saves go through.
   B.SaveToFile(Dir.FileS("a.png"));
   TBitmap L;

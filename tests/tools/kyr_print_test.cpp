@@ -66,8 +66,7 @@ TEST(KyrPrint, HelpAndBadArguments) {
     EXPECT_EQ(Help.Status, 0) << Cmd;
     EXPECT_EQ(Help.Out.rfind(std::string("usage: kyr ") + Cmd, 0), 0u) << Help.Out;
   }
-  EXPECT_NE(Kyr(D, "print --help").Out.find("Label files (.xml) cannot be printed yet"),
-            std::string::npos);
+  EXPECT_NE(Kyr(D, "print --help").Out.find("A label file (.xml"), std::string::npos);
   const struct {
     std::string Args, ErrPart;
   } Cases[] = {
@@ -128,15 +127,47 @@ TEST_F(KyrPrintServer, ListsTheQueuesAndPrintsPdfAndPngFiles) {
   EXPECT_EQ(Printed(Png.Out.substr(0, Png.Out.find('\n')), "second"), OnePixelPng);
 }
 
+// A label file goes through the printer: a PDF arrives whose page shows the label's box
+// half an inch (36 points) from the top-left corner, and nothing is left behind.
+TEST_F(KyrPrintServer, PrintsALabelFile) {
+  ASSERT_EQ(Kyr(D, "label write peak.xml --caption 'Peak A' --mode tlBox").Status, 0);
+  TempDir Tmp;
+  const EnvVar TmpDir("TMPDIR", Tmp.Path());
+  const RunResult R = Kyr(D, "print peak.xml --printer second");
+  ASSERT_EQ(R.Status, 0) << R.Err;
+  EXPECT_EQ(R.Err, "");
+  const std::string Pdf = Printed(R.Out.substr(0, R.Out.find('\n')), "second");
+  EXPECT_EQ(Pdf.substr(0, 5), "%PDF-");
+  EXPECT_TRUE(Tmp.Names().empty());
+  // Rendered at 96 dpi, one pixel a printer pixel: the box's border starts at (48, 48).
+  const std::string Page = D.File("page");
+  const std::string Command =
+      "pdftoppm -gray -r 96 -aa no -aaVector no -singlefile -x 40 -y 40 "
+      "-W 20 -H 20 '" +
+      Server.Dir().File("out-second") + "' '" + Page + "'";
+  ASSERT_EQ(std::system(Command.c_str()), 0);
+  const std::string Pgm = ReadFile(Page + ".pgm");
+  ASSERT_EQ(Pgm.substr(0, 13), "P5\n20 20\n255\n");
+  auto Grey = [&](int X, int Y) {
+    return static_cast<unsigned char>(Pgm[13 + 20 * (Y - 40) + X - 40]);
+  };
+  EXPECT_EQ(Grey(47, 50), 255);
+  EXPECT_EQ(Grey(50, 47), 255);
+  EXPECT_EQ(Grey(48, 50), 0);  // the border, black
+  EXPECT_EQ(Grey(50, 48), 0);
+}
+
 TEST_F(KyrPrintServer, ErrorsNameTheFileAndWhatIsMissing) {
   D.Write("page.pdf", ReadFile(BlockPdf));
   D.Write("label.xml", "<custtextlbl>\n");
+  D.Write("notes.txt", "<custtextlbl>\n");
   const std::string Socket = Server.Socket();
   const kyr_test::ToolCase Cases[] = {
       {"print page.pdf --printer nosuchq", 2, "",
        "kyr print: page.pdf: Print queue \"nosuchq\" does not exist on print server \"" + Socket +
            "\": "},
-      {"print label.xml", 2, "", "kyr print: label.xml: not a PDF file or PNG image\n"},
+      {"print label.xml", 2, "", "kyr print: label.xml: no complete label in the file\n"},
+      {"print notes.txt", 2, "", "kyr print: notes.txt: not a PDF file or PNG image\n"},
       {"print missing.pdf", 2, "", "kyr print: missing.pdf: Cannot open file"},
   };
   for (const auto& C : Cases) ExpectRun(D, C);

@@ -210,11 +210,7 @@ std::string Hex(TColor C) {
 // Reads the first label of File, or the one whose id is Id; false (after saying so) when
 // there is none.
 bool ReadLabel(const std::string& File, const std::string& Id, TCustomTextLabel& L) {
-  TextFile T;
-  AssignFile(T, NativeToString(File));
-  Reset(T);
-  const bool Found = L.ReadFromOpenXMLFile(T, Utf8ToString(Id));
-  CloseFile(T);
+  const bool Found = ReadLabelFile(File, Id, L);
   if (!Found)
     std::cerr << "kyr label: no complete label" << (Id.empty() ? "" : " with id " + Id) << " in "
               << PrintableText(File) << "\n";
@@ -282,6 +278,15 @@ int RunLabel(const Args& Rest) {
 }
 
 }  // namespace
+
+bool ReadLabelFile(const std::string& File, const std::string& Id, TCustomTextLabel& L) {
+  TextFile T;
+  AssignFile(T, NativeToString(File));
+  Reset(T);
+  const bool Found = L.ReadFromOpenXMLFile(T, Utf8ToString(Id));
+  CloseFile(T);
+  return Found;
+}
 
 [[maybe_unused]] const bool Registered = RegisterCommands({
     {"marks",

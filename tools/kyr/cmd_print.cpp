@@ -1,8 +1,11 @@
-// `kyr printers` and `kyr print`: the CUPS print queues, and a PDF or PNG file sent to one.
+// `kyr printers` and `kyr print`: the CUPS print queues, and a PDF or PNG file or a label
+// sent to one.
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "KYR_kyrbase_labels.h"
+#include "KYR_kyrbase_printer.h"
 #include "KYR_kyrbase_printqueue.h"
 #include "kyr_tool.h"
 
@@ -29,14 +32,38 @@ int RunPrinters(const Args& Rest) {
   return 0;
 }
 
+// The label of a label file drawn through the printer on a page of its own, half an inch
+// from the top-left corner, as a 96 dpi screen shows it; the printer's job id.
+int32_t PrintLabel(const std::string& File, const String& Queue, const String& Title) {
+  TCustomTextLabel L;
+  if (!ReadLabelFile(File, {}, L)) throw EKYRError(u"no complete label in the file");
+  TPrinter& P = Printer();
+  P.SetPixelsPerInch(ScreenPixelsPerInch);
+  P.SetPrintQueue(Queue);
+  P.SetTitle(Title.empty() ? ExtractFileName(NativeToString(File)) : Title);
+  P.BeginDoc();
+  const int32_t Margin = ScreenPixelsPerInch / 2;
+  const TTextLabelBox Box = TextLabelBox(P.Canvas(), L, 0, 0);
+  DrawTextLabel(P.Canvas(), L, Margin - Box.Left, Margin - Box.Top);
+  (void)P.EndDoc();
+  return P.JobId();
+}
+
+// A label file is told by its extension, .xml in any case.
+bool IsLabelFile(const std::string& File) {
+  return LowerCase(ExtractFileExt(NativeToString(File))) == u".xml";
+}
+
 int RunPrint(const Args& Rest) {
   const Options Opts(Rest, {{"--printer", true}, {"--title", true}});
   const Args& P = Opts.Positional();
   if (P.size() != 1) throw UsageError("print takes one FILE");
   const String File = NativeToString(P[0]);
   String Queue = Utf8ToString(Opts.Value("--printer"));
+  const String Title = Utf8ToString(Opts.Value("--title"));
   try {
-    const int32_t Job = SubmitPrintFile(File, Queue, Utf8ToString(Opts.Value("--title")));
+    const int32_t Job =
+        IsLabelFile(P[0]) ? PrintLabel(P[0], Queue, Title) : SubmitPrintFile(File, Queue, Title);
     // The job's id names its queue, as lp names it.
     if (Queue.empty()) Queue = DefaultPrintQueue();
     std::cout << StringToUtf8(Queue) << "-" << Job << "\n";
@@ -62,13 +89,18 @@ int RunPrint(const Args& Rest) {
       "example: kyr printers"}},
     {"print",
      {"print FILE [--printer NAME] [--title TEXT]",
-      "print a PDF or PNG file on a CUPS queue; prints the job's id (QUEUE-N)", RunPrint,
+      "print a PDF or PNG file or a label file on a CUPS queue; prints the job's id (QUEUE-N)",
+      RunPrint,
       "The file goes unchanged to the queue NAME, or to the default queue, as one job\n"
       "named TEXT (default: the file's name). Its first bytes tell whether it is a PDF\n"
       "(sent as application/pdf) or a PNG image (image/png); any other file is refused.\n"
-      "Label files (.xml) cannot be printed yet. No server, no such queue or no default\n"
-      "queue is an error that names what is missing (exit status 2).\n\n"
-      "example: kyr print report.pdf --printer office"}},
+      "A label file (.xml, as kyr label write makes) is drawn through the printer: its\n"
+      "first label, as a 96 dpi screen shows it, half an inch from the top-left corner of\n"
+      "an A4 page, sent as a PDF. No server, no such queue or no default queue is an error\n"
+      "that names what is missing (exit status 2); a label's PDF is then kept in a\n"
+      "temporary file that the error names.\n\n"
+      "example: kyr print report.pdf --printer office\n"
+      "         kyr print peak.xml"}},
 });
 
 }  // namespace

@@ -18,6 +18,10 @@
 
 #include "KYR_runtime.h"
 
+namespace KYR_kyrbase {
+class TCustomTextLabel;
+}
+
 namespace kyr_tool {
 
 using Args = std::vector<std::string>;
@@ -222,6 +226,11 @@ void ReportError(std::string_view Command, std::string_view Message);
 // messages read: 'What "NAME". Reason' (streams) and "What: NAME (reason)" (file I/O)
 // become "NAME: What (reason)". Any other message stays as it is.
 [[nodiscard]] std::string NameFirst(const KYR_runtime::Exception& E);
+// Reads the first label of the label file File, or the one whose id is Id, into L; false
+// when there is none. File errors raise the runtime's errors.
+[[nodiscard]] bool ReadLabelFile(const std::string& File, const std::string& Id,
+                                 KYR_kyrbase::TCustomTextLabel& L);
+
 // Prints "kyr COMMAND: warning: MESSAGE" on standard error.
 void ReportWarning(std::string_view Command, std::string_view Message);
 // Message without a leading library component name ("Component "X": ").
