@@ -2,8 +2,9 @@
 # Installs the Debian packages the build, the tests, the fuzz targets (clang) and the
 # benchmarks need, when missing. The library's and its plug-ins' own packages come from
 # cmake/external-packages.txt (second column); the others below are tools, test and
-# benchmark peers (zlib, OpenSSL, RE2, ISA-L), the font and MIME data the tests read, and
-# Xvfb and xdotool, which drive the save dialog in its test.
+# benchmark peers (zlib, OpenSSL, RE2, ISA-L), the font and MIME data the tests read,
+# Xvfb and xdotool, which drive the save dialog in its test, and the documentation and
+# packaging tools (Doxygen, Graphviz, groff, dpkg-dev, lintian, bash-completion).
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,7 @@ packages=(
   fonts-dejavu-core shared-mime-info
   libre2-dev zlib1g-dev libssl-dev libisal-dev
   xvfb xdotool x11-apps
+  doxygen graphviz groff-base man-db dpkg-dev fakeroot file lintian bash-completion
 )
 while read -r _ debian _; do
   packages+=("$debian")

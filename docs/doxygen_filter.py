@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Doxygen input filter for the public headers (docs/Doxyfile, FILTER_PATTERNS).
+
+The headers are documented with plain // comments, written to be read in the header.
+This filter shows them to Doxygen as documentation without changing the files:
+  - the comment at the top of a header (before its first line of code) documents the
+    file, and the module's main header's top comment also the module (a group named
+    after the folder); every header's declarations belong to its module's group;
+  - a block of // lines directly above a declaration documents that declaration, and
+    each of the one-line declarations that follow it up to a blank line or a comment;
+  - a // comment after code on the same line documents that member (///<), and the
+    // lines aligned under it continue it;
+  - blocks followed by a blank line (section titles) stay plain comments.
+Comment text is escaped for Doxygen (\\ @ < > & # % $), and lines indented under a
+comment's margin (tables, examples) stay as written (verbatim).
+Doxygen's line numbers are a few lines past the header's (the lines added at the top).
+"""
+import os
+import re
+import sys
+
+# The header that speaks for a module, when the shortest name does not.
+MAIN_HEADER = {"core": "KYR_kyrbase_core.h"}
+
+ESCAPES = {c: "\\" + c for c in "\\@<>&#%$"}
+
+
+def escape(text):
+    return "".join(ESCAPES.get(c, c) for c in text)
+
+
+def split_comment(line):
+    """(code, comment text or None) for a line, ignoring // inside literals."""
+    quote = None
+    i = 0
+    while i < len(line):
+        c = line[i]
+        if quote:
+            if c == "\\":
+                i += 2
+                continue
+            if c == quote:
+                quote = None
+        elif c in "\"'":
+            quote = c
+        elif line.startswith("//", i):
+            return line[:i], line[i + 2:]
+        i += 1
+    return line, None
+
+
+def is_comment_line(line):
+    return line.lstrip().startswith("//")
+
+
+def comment_body(line):
+    body = line.lstrip()[2:]
+    return body[1:] if body.startswith(" ") else body
+
+
+def render_block(bodies, prefix):
+    """Doc lines for comment bodies: prose escaped, indented lines verbatim."""
+    out = []
+    verbatim = False
+    for i, body in enumerate(bodies):
+        indented = body.startswith("  ") and body.strip()
+        if indented and not verbatim:
+            out.append(prefix + " \\verbatim " + body)
+            verbatim = True
+        elif verbatim and not indented:
+            # Close on the last verbatim line: the closing text takes no line of its own.
+            out[-1] += " \\endverbatim"
+            verbatim = False
+            out.append(prefix + " " + escape(body))
+        elif verbatim:
+            out.append(prefix + " " + body)
+        else:
+            out.append(prefix + " " + escape(body))
+    if verbatim:
+        out[-1] += " \\endverbatim"
+    return out
+
+
+def declaration_run(lines, start):
+    """How many one-line declarations at one indentation follow from start, up to a blank
+    line or a comment: a comment above such a run speaks for each of them (accessor pairs,
+    overloads), so the run becomes a member group that shares it."""
+    indent = len(lines[start]) - len(lines[start].lstrip())
+    count = 0
+    for line in lines[start:]:
+        stripped = line.strip()
+        if not stripped or stripped.startswith("//") or stripped.startswith("#"):
+            break
+        code = split_comment(line)[0].rstrip()
+        if len(line) - len(line.lstrip()) != indent or not code.endswith((";", "}")):
+            return count if count > 1 else 0
+        if code.lstrip().startswith(("}", "public:", "private:", "protected:")):
+            break
+        count += 1
+    return count
+
+
+def main_header(folder):
+    if os.path.basename(folder) in MAIN_HEADER:
+        return MAIN_HEADER[os.path.basename(folder)]
+    names = [n for n in os.listdir(folder) if re.fullmatch(r"KYR_\w+\.h", n)]
+    return min(names, key=lambda n: (len(n), n))
+
+
+def filter_header(path):
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    folder = os.path.dirname(os.path.abspath(path))
+    group = os.path.basename(folder)
+    is_main = os.path.basename(path) == main_header(folder)
+    out = []
+    i = 0
+    n = len(lines)
+
+    # The top comment documents the file and, in the main header, the module.
+    top = []
+    while i < n and is_comment_line(lines[i]):
+        top.append(comment_body(lines[i]))
+        i += 1
+    rendered = render_block(top, "///")
+    if is_main:
+        found = None
+        for name in sorted(os.listdir(folder)):
+            if re.fullmatch(r"KYR_\w+\.h", name) and not found:
+                with open(os.path.join(folder, name), encoding="utf-8") as f:
+                    found = re.search(r"^namespace (KYR_\w+)", f.read(), re.M)
+        title = "%s (%s)" % (group, found.group(1)) if found else group
+        out.append("/// \\defgroup %s %s" % (group, title))
+        out.extend(rendered)
+        out.append("")
+    out.append("/// \\file")
+    out.extend(rendered)
+    out.append("")
+    out.append("/** \\addtogroup %s\n @{ */" % group)
+    trailing_column = None  # column of the last line's trailing comment
+    while i < n:
+        line = lines[i]
+        if is_comment_line(line):
+            start = i
+            while i < n and is_comment_line(lines[i]):
+                i += 1
+            block = lines[start:i]
+            column = len(line) - len(line.lstrip())
+            if trailing_column is not None and column == trailing_column:
+                # Continuation of the trailing comment above.
+                out.extend(" " * column + "///< " + escape(comment_body(b)) for b in block)
+                trailing_column = None
+                continue
+            trailing_column = None
+            follows_code = i < n and lines[i].strip() and not lines[i].lstrip().startswith("#")
+            if follows_code:
+                indent = " " * column
+                run = declaration_run(lines, i)
+                if run > 1:
+                    out.append(indent + "///@{")
+                out.extend(indent + r for r in render_block([comment_body(b) for b in block], "///"))
+                if run > 1:
+                    out.extend(lines[i:i + run])
+                    out.append(indent + "///@}")
+                    i += run
+            else:
+                out.extend(block)
+            continue
+        code, comment = split_comment(line)
+        if comment is not None and code.strip() and not code.lstrip().startswith("}"):
+            trailing_column = len(code)
+            text = comment[1:] if comment.startswith(" ") else comment
+            out.append(code + "///< " + escape(text))
+        else:
+            trailing_column = None
+            out.append(line)
+        i += 1
+    out.append("/** @} */")
+    sys.stdout.write("\n".join(out) + "\n")
+
+
+if __name__ == "__main__":
+    filter_header(sys.argv[1])
