@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs a built tree into a temporary prefix, then builds and runs a small program
-# outside the tree against it: once through the CMake package, once through pkg-config.
+# outside the tree against it: once through the CMake package, once through pkg-config;
+# then builds the example programs (examples/*/) against it and runs each once.
 # Usage: check-install.sh BUILD_DIR [EXTRA_COMPILER_FLAGS]
 set -euo pipefail
 build=$1
@@ -41,4 +42,28 @@ g++ $flags "$work/consumer/main.cpp" -o "$work/pc-consumer" $(pkg-config --cflag
   -Wl,-rpath,"$(pkg-config --variable=libdir kyr)"
 out=$(env -u LD_LIBRARY_PATH "$work/pc-consumer")
 [ "$out" = "[a b]" ] || { echo "pkg-config consumer printed '$out'"; exit 1; }
-echo "install consumer: CMake and pkg-config builds work"
+
+# The examples: a CSV report, a legend as PNG, a backup (its trash in the scratch folder).
+for example in csv_report legend backup; do
+  cmake -S "$root/examples/$example" -B "$work/$example" -DCMAKE_PREFIX_PATH="$work/prefix" \
+    -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+  cmake --build "$work/$example" >/dev/null
+done
+printf 'item,region,amount\nbolts,north,12.5\nnuts,south,7\n"washers, flat",east,30\n' >"$work/sales.csv"
+"$work/csv_report/csv_report" "$work/sales.csv" "$work/report.html" >/dev/null
+grep -q '<tr><td>washers, flat</td><td>east</td><td>30</td></tr>' "$work/report.html" ||
+  { echo "csv_report did not put the largest amount first"; exit 1; }
+"$work/legend/legend" "$work/legend.png" "Series" >/dev/null
+[ "$(head -c 8 "$work/legend.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
+  { echo "legend wrote no PNG"; exit 1; }
+mkdir -p "$work/data/sub" "$work/backups"
+echo one >"$work/data/a.txt"
+echo two >"$work/data/sub/b.txt"
+export XDG_DATA_HOME="$work/xdg"
+"$work/backup/backup" "$work/data" "$work/backups" >/dev/null 2>&1
+echo three >"$work/data/sub/b.txt"
+"$work/backup/backup" "$work/data" "$work/backups" >/dev/null 2>&1
+[ "$(cat "$work/backups/data/sub/b.txt")" = three ] || { echo "backup did not copy"; exit 1; }
+[ ! -e "$work/backups/data.previous" ] && [ -e "$XDG_DATA_HOME/Trash/files/b.txt" ] ||
+  { echo "backup did not move the last copy to the trash"; exit 1; }
+echo "install consumer: CMake and pkg-config builds work, and so do the examples"

@@ -72,12 +72,15 @@ int main(int argc, char** argv) {
     Canvas.Font().SetStyle(0);
     for (size_t I = 0; I < std::size(Legend); ++I) {
       const int32_t Y = Top + static_cast<int32_t>(I) * Row;
-      // Each mark is drawn into a bitmap of its own and copied onto the legend.
+      // Each mark is drawn into a bitmap of its own and copied onto the legend, twice
+      // its size.
       const std::unique_ptr<TBitmap> Mark =
-          CreateMarkAsBitmap(Legend[I].Mark, Legend[I].Color, clWhite, 4);
-      for (int32_t MY = 0; MY < Mark->Height(); ++MY) {
-        const TColor* Line = Mark->ScanLine(MY);
-        for (int32_t MX = 0; MX < Mark->Width(); ++MX) Canvas.SetPixels(20 + MX, Y + MY, Line[MX]);
+          CreateMarkAsBitmap(Legend[I].Mark, Legend[I].Color, clWhite, 2);
+      for (int32_t MY = 0; MY < 2 * Mark->Height(); ++MY) {
+        const TColor* Line = Mark->ScanLine(MY / 2);
+        for (int32_t MX = 0; MX < 2 * Mark->Width(); ++MX) {
+          Canvas.SetPixels(16 + MX, Y + MY - 2, Line[MX / 2]);
+        }
       }
       Canvas.Font().SetColor(Legend[I].Color);
       Canvas.TextOut(46, Y, Legend[I].Name);
