@@ -82,22 +82,35 @@ def render_block(bodies, prefix):
 
 
 def declaration_run(lines, start):
-    """How many one-line declarations at one indentation follow from start, up to a blank
-    line or a comment: a comment above such a run speaks for each of them (accessor pairs,
-    overloads), so the run becomes a member group that shares it."""
+    """How many lines of declarations at one indentation follow from start, up to a blank
+    line or a comment: a comment above several declarations speaks for each of them
+    (accessor pairs, overloads, tables), so they become a member group that shares it.
+    A declaration may go on over lines indented deeper; one with a body of its own ends
+    the run. 0 when the run holds only one declaration."""
     indent = len(lines[start]) - len(lines[start].lstrip())
-    count = 0
-    for line in lines[start:]:
+    end = start
+    statements = 0
+    while end < len(lines):
+        line = lines[end]
         stripped = line.strip()
         if not stripped or stripped.startswith("//") or stripped.startswith("#"):
             break
-        code = split_comment(line)[0].rstrip()
-        if len(line) - len(line.lstrip()) != indent or not code.endswith((";", "}")):
-            return count if count > 1 else 0
-        if code.lstrip().startswith(("}", "public:", "private:", "protected:")):
+        if len(line) - len(line.lstrip()) != indent:
             break
-        count += 1
-    return count
+        if stripped.startswith(("}", "public:", "private:", "protected:")):
+            break
+        # The declaration's last line: the next line at its indentation, or deeper ones.
+        last = end
+        while not split_comment(lines[last])[0].rstrip().endswith((";", "}")):
+            last += 1
+            if last >= len(lines) or len(lines[last]) - len(lines[last].lstrip()) <= indent:
+                last = None
+                break
+        if last is None:
+            break  # a body of its own (a class, a long enumeration): not in the group
+        end = last + 1
+        statements += 1
+    return end - start if statements > 1 else 0
 
 
 def main_header(folder):

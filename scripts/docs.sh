@@ -4,9 +4,15 @@
 # public declaration, a comment it cannot read) go to BUILD_DIR/docs/warnings.log; any
 # warning not listed in docs/known-warnings.txt fails the script, and so does a listed
 # one that no longer occurs (remove it from the list then).
-# Usage: docs.sh [BUILD_DIR]
+# Usage: docs.sh [--update-known] [BUILD_DIR]
+#   --update-known rewrites docs/known-warnings.txt with the warnings of this run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+update=0
+if [ "${1:-}" = --update-known ]; then
+  update=1
+  shift
+fi
 build=$(realpath -m "${1:-$root/build}")
 command -v doxygen >/dev/null || "$root/scripts/setup.sh"
 
@@ -27,6 +33,10 @@ mkdir -p "$KYR_DOCS_OUT"
 # Warnings compare without line numbers and the source path, which move with edits.
 normalize() { sed -e "s|^$root/||" -e 's|^\([^:]*\):[0-9]*: |\1: |' "$@" | sort -u; }
 known=$root/docs/known-warnings.txt
+if ((update)); then
+  { sed -n '/^#/p' "$known"; normalize "$KYR_DOCS_OUT/warnings.log"; } >"$known.new"
+  mv "$known.new" "$known"
+fi
 new=$(comm -23 <(normalize "$KYR_DOCS_OUT/warnings.log") <(grep -v '^#' "$known" | sort -u))
 gone=$(comm -13 <(normalize "$KYR_DOCS_OUT/warnings.log") <(grep -v '^#' "$known" | sort -u))
 count=$(normalize "$KYR_DOCS_OUT/warnings.log" | grep -c . || true)
