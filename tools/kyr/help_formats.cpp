@@ -138,7 +138,7 @@ std::string ManPage(std::string_view Version) {
   }
   Out << ".SH EXIT STATUS\n"
          ".TP\n0\nsuccess, or a match was found\n"
-         ".TP\n1\nno match (grep, find, count and the other searching commands)\n"
+         ".TP\n1\nno match, or nothing found (each command's section says when)\n"
          ".TP\n2\nan error: bad arguments, an unreadable input, a failed write; the message on\n"
          "standard error reads \\fIkyr COMMAND: OBJECT: reason\\fR\n"
       << ".SH EXAMPLES\n.nf\n"
