@@ -7,7 +7,8 @@ This filter shows them to Doxygen as documentation without changing the files:
     file, and the module's main header's top comment also the module (a group named
     after the folder); every header's declarations belong to its module's group;
   - a block of // lines directly above a declaration documents that declaration, and
-    each of the one-line declarations that follow it up to a blank line or a comment;
+    the declarations right after it that it evidently also speaks for: overloads, a
+    getter and its setter, a run of enumerations, tables or type aliases;
   - a // comment after code on the same line documents that member (///<), and the
     // lines aligned under it continue it;
   - blocks followed by a blank line (section titles) stay plain comments.
@@ -83,13 +84,13 @@ def render_block(bodies, prefix):
 
 def declaration_run(lines, start):
     """How many lines of declarations at one indentation follow from start, up to a blank
-    line or a comment: a comment above several declarations speaks for each of them
-    (accessor pairs, overloads, tables), so they become a member group that shares it.
+    line or a comment, when the comment above them speaks for each of them (see alike):
+    they become a member group that shares it.
     A declaration may go on over lines indented deeper; one with a body of its own ends
     the run. 0 when the run holds only one declaration."""
     indent = len(lines[start]) - len(lines[start].lstrip())
     end = start
-    statements = 0
+    statements = []
     while end < len(lines):
         line = lines[end]
         stripped = line.strip()
@@ -108,9 +109,35 @@ def declaration_run(lines, start):
                 break
         if last is None:
             break  # a body of its own (a class, a long enumeration): not in the group
+        statements.append(" ".join(l.strip() for l in lines[end:last + 1]))
         end = last + 1
-        statements += 1
-    return end - start if statements > 1 else 0
+    return end - start if len(statements) > 1 and alike(statements) else 0
+
+
+def declared(statement):
+    """(kind, name, is_function) of a declaration: the name it declares and the text
+    before it, numbers ignored (TXmlNames<3> and TXmlNames<5> are one kind)."""
+    code = split_comment(statement)[0]
+    call = re.search(r"(~?[A-Za-z_]\w*)\s*\(", code)
+    head = re.split(r"\s=\s|\s\{|;|\s:\s", code, 1)[0]
+    if call and (len(call.group(0)) and code.find(call.group(0)) < len(head)):
+        return code[:call.start()].strip(), call.group(1), True
+    names = re.findall(r"[A-Za-z_]\w*", head)
+    name = names[-1] if names else ""
+    return re.sub(r"\d+", "N", head[:head.rfind(name)].strip()), name, False
+
+
+def alike(statements):
+    """Whether one comment can speak for all the declarations: overloads of one name, a
+    getter and its setter (X and SetX), or declarations of one kind that are no
+    functions (enumerations, tables, type aliases)."""
+    found = [declared(s) for s in statements]
+    names = [name for _, name, _ in found]
+    if len(set(names)) == 1:
+        return True
+    if len(found) == 2 and all(f for _, _, f in found) and names[1] == "Set" + names[0]:
+        return True
+    return not any(f for _, _, f in found) and len({kind for kind, _, _ in found}) == 1
 
 
 def main_header(folder):
