@@ -26,6 +26,8 @@ inline constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008
 // The resolution of the screen, in pixels per inch.
 inline constexpr int32_t ScreenPixelsPerInch = 96;
 
+// How the pen draws: solid, dashed, dotted, dash-dotted, dash-dot-dotted, not at all
+// (clear), or solid inside a shape's frame.
 enum TPenStyle : uint8_t {
   psSolid,
   psDash,
@@ -35,16 +37,20 @@ enum TPenStyle : uint8_t {
   psClear,
   psInsideFrame
 };
+// Whether the brush fills (solid) or leaves the inside as it is (clear).
 enum TBrushStyle : uint8_t { bsSolid, bsClear };
 
 // The pen that draws lines and outlines: colour, width in pixels and style.
 class TPen {
  public:
+  // The line colour.
   [[nodiscard]] TColor Color() const { return FColor; }
   void SetColor(TColor Value) { FColor = Value; }
+  // The line width in pixels.
   [[nodiscard]] int32_t Width() const { return FWidth; }
   // Widths below 1 draw as 1.
   void SetWidth(int32_t Value) { FWidth = Value; }
+  // The line style.
   [[nodiscard]] TPenStyle Style() const { return FStyle; }
   void SetStyle(TPenStyle Value) { FStyle = Value; }
 
@@ -57,8 +63,10 @@ class TPen {
 // The brush that fills shapes: colour, and solid or clear (no fill).
 class TBrush {
  public:
+  // The fill colour.
   [[nodiscard]] TColor Color() const { return FColor; }
   void SetColor(TColor Value) { FColor = Value; }
+  // Solid fills; clear leaves the inside of a shape as it is.
   [[nodiscard]] TBrushStyle Style() const { return FStyle; }
   void SetStyle(TBrushStyle Value) { FStyle = Value; }
 
@@ -75,12 +83,16 @@ class TBrush {
 // points at the screen's 96 pixels per inch, black, without styles.
 class TFont {
  public:
+  // The family name, as fontconfig matches it.
   [[nodiscard]] const String& Name() const { return FName; }
   void SetName(const String& Value) { FName = Value; }
+  // The size in points, from the height and PixelsPerInch; setting it sets the height.
   [[nodiscard]] int32_t Size() const;
   void SetSize(int32_t Value);
+  // The height in pixels: negative the character (em) height, positive the cell height.
   [[nodiscard]] int32_t Height() const { return FHeight; }
   void SetHeight(int32_t Value) { FHeight = Value; }
+  // The resolution the height is measured in.
   [[nodiscard]] int32_t PixelsPerInch() const { return FPixelsPerInch; }
   // Values below 1 are taken as 1.
   void SetPixelsPerInch(int32_t Value) { FPixelsPerInch = Value < 1 ? 1 : Value; }
@@ -109,6 +121,7 @@ class TCanvas {
   TCanvas& operator=(const TCanvas&) = delete;
   virtual ~TCanvas() = default;
 
+  // The pen, brush and font the drawing calls use; a change applies from the next call.
   [[nodiscard]] TPen& Pen() { return FPen; }
   [[nodiscard]] TBrush& Brush() { return FBrush; }
   [[nodiscard]] TFont& Font() { return FFont; }

@@ -202,5 +202,7 @@ function(kyr_plugin name)
   endforeach()
   kyr_external_packages(packages ${P_PACKAGES})
   target_link_libraries(${target} PRIVATE ${packages})
-  install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/kyr)
+  # Installed in <libdir>/kyr, it finds the libraries of its prefix one folder up.
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+  install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/kyr COMPONENT runtime)
 endfunction()

@@ -22,12 +22,17 @@ namespace KYR_kyrbase {
 
 // --- Enumerations --------------------------------------------------------------------
 
+// Settings of the chart packages, stored in XML files by their value names (the xml
+// tables below): background fill, bounding box, colour scheme.
 enum TBkgFill : uint8_t { bfSimple, bfStretch, bfTile };
 enum TBoundingBox : uint8_t { bbNone, bbFrame, bbFaces };
 enum TColorScheme : uint8_t { csBWG, csSystem };
 // Decimal separators of the floating-point text scanner: dsDot accepts ".", dsComma ",",
 // dsBoth either, dsSystem none.
 enum TDecPSep : uint8_t { dsSystem, dsDot, dsComma, dsBoth };
+// Axis settings: what the tick figures show, which scale (x bottom or top, y left or
+// right), vertical text alignment, the year's digits, the date order and when a date
+// accompanies times, shadow and frame styles, time formats.
 enum TFigType : uint8_t { ftNoFigs, ftNum, ftTime, ftDateTime, ftUserText };
 enum TScaleType : uint8_t { sctXB, sctXT, sctYL, sctYR };
 enum TVerticalAlignment : uint8_t { vaTop, vaCenter, vaBottom };
@@ -37,17 +42,22 @@ enum TDateForTime : uint8_t { dtNone, dtOnePerChart, dtOnePerDay, dtAllTicks };
 enum TShadowStyle : uint8_t { ssFlying, ssBox };
 enum TFrameStyle : uint8_t { fsNone, fsSimple, fsLowered, fsRaised, fsEmbossed, fsEngraved };
 enum TTimeFormat : uint8_t { tfHHMMSS, tfHHhMM, tfAMPM };
+// Directions, orientations, axes and dimensions of chart elements.
 enum TDirection : uint8_t { dirUpward, dirDownward, dirLeftward, dirRightward };
 enum TOrientation : uint8_t { orVert, orHoriz };
 enum TAxis : uint8_t { atXAxis, atYAxis, atZAxis };
 enum TDims : uint8_t { dimX, dimY, dimL, dimT };
+// Crosshair and text-label modes, degree formats, languages (the row of a language
+// table) and variable kinds.
 enum TCrossHMode : uint8_t { chOff, chHoriz, chVert, chBoth, chCrossBox, chBox };
 enum TTxtLblAttachMode : uint8_t { tlamNone, tlamXOnly, tlamYOnly, tlamBoth };
 enum TTxtLblMode : uint8_t { tlOff, tlsimple, tlBox, tlUnderline, tlShadow };
 enum TDegreeFormat : uint8_t { dfDeg, dfDegMin, dfDegMinSec, dfNumeric };
 enum TLanguage : uint8_t { lgUnknown, lgEnglish, lgGerman, lgFrench, lgSpanish };
 enum TVarKind : uint8_t { rnum, dnum, snum, inum, lnum, Bool, strg };
+// The state of a rectangle drawn with the mouse.
 enum TMouseBoxState : uint8_t { msNormal, msFirstCorner, msRectDraw, msFinished };
+// What dragging the mouse does on a chart.
 enum TMouseActMode : uint8_t {
   maNone,
   maPan,
@@ -69,6 +79,7 @@ enum TMouseActMode : uint8_t {
   maDrawMTrace,
   maZoomPanColors
 };
+// Whether a zoom window is being drawn.
 enum TZoomState : uint8_t { zsNormal, zsDrawWin };
 
 // The horizontal alignment of text (left, right, centre).
@@ -76,15 +87,18 @@ enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 // Font style flags; a set of them is a TFontStyles bit mask (bit = 1 << flag).
 enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = uint8_t;
+// The bit of style S in a TFontStyles mask.
 [[nodiscard]] constexpr TFontStyles FontStyleBit(TFontStyle S) {
   return static_cast<TFontStyles>(1u << S);
 }
 
 // --- XML name tables -----------------------------------------------------------------
 
+// The XML names of an enumeration's values, indexed by the value's ordinal.
 template <size_t N>
 using TXmlNames = std::array<std::u16string_view, N>;
 
+// The XML names of each enumeration's values, in the order of the values.
 inline constexpr TXmlNames<3> xmlVerticalAlignment = {u"vaTop", u"vaCenter", u"vaBottom"};
 inline constexpr TXmlNames<3> xmlAlignment = {u"taLeftJustify", u"taRightJustify", u"taCenter"};
 inline constexpr TXmlNames<3> xmlBkgFill = {u"bfSimple", u"bfStretch", u"bfTile"};
@@ -108,6 +122,7 @@ inline constexpr TXmlNames<5> xmlLanguage = {u"lgUnknown", u"lgEnglish", u"lgGer
 // "bool" in lower case, unlike the value Bool.
 inline constexpr TXmlNames<7> xmlVarKind = {u"rnum", u"dnum", u"snum", u"inum",
                                             u"lnum", u"bool", u"strg"};
+// The XML names of the mouse, zoom, crosshair, label and font-style values.
 inline constexpr TXmlNames<4> xmlMouseBoxState = {u"msNormal", u"msFirstCorner", u"msRectDraw",
                                                   u"msFinished"};
 inline constexpr TXmlNames<19> xmlMouseActMode = {
@@ -136,6 +151,7 @@ template <size_t N>
 
 // --- Language tables -------------------------------------------------------------------
 
+// The languages of the language tables (TLanguage), and a table of N texts for each.
 inline constexpr size_t NrOfLanguages = 5;
 template <size_t N>
 using TLanguageTable = std::array<std::array<std::u16string_view, N>, NrOfLanguages>;
@@ -145,6 +161,7 @@ inline constexpr size_t MonthShortCapacity = 4, MonthLongCapacity = 10;
 inline constexpr size_t WeekDayShortCapacity = 3, WeekDayLongCapacity = 10;
 inline constexpr size_t NumWordsCapacity = 6, LanguageIDCapacity = 15;
 
+// Abbreviated month names by language, January first.
 inline constexpr TLanguageTable<12> MonthShort = {{
     {u"M01", u"M02", u"M03", u"M04", u"M05", u"M06", u"M07", u"M08", u"M09", u"M10", u"M11",
      u"M12"},
@@ -172,6 +189,7 @@ inline constexpr TLanguageTable<12> MonthLong = {{
      u"octubre", u"noviembre", u"diciembre"},
 }};
 
+// Abbreviated weekday names by language, Monday first.
 inline constexpr TLanguageTable<7> WeekDayShort = {{
     {u"D01", u"D02", u"D03", u"D04", u"D05", u"D06", u"D07"},
     {u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat", u"Sun"},
@@ -180,6 +198,7 @@ inline constexpr TLanguageTable<7> WeekDayShort = {{
     {u"lun", u"mar", u"mie", u"jue", u"vie", u"sab", u"dom"},
 }};
 
+// Weekday names by language, Monday first.
 inline constexpr TLanguageTable<7> WeekDayLong = {{
     {u"D01", u"D02", u"D03", u"D04", u"D05", u"D06", u"D07"},
     {u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday", u"Sunday"},
@@ -211,6 +230,7 @@ inline constexpr TLanguageTable<NrOfLanguages> LanguageID = {{
     {u"???", u"ingl\u00E9s", u"alem\u00E1n", u"franc\u00E9s", u"espa\u00F1ol"},
 }};
 
+// The two-letter codes of ISO 639-1 by language ("??" for an unknown one).
 inline constexpr std::array<std::u16string_view, NrOfLanguages> ISO639_2Char = {u"??", u"en", u"de",
                                                                                 u"fr", u"es"};
 // The bibliographic codes of ISO 639-2 ("ger", "fre").

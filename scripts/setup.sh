@@ -5,8 +5,9 @@
 # benchmark peers (zlib, OpenSSL, RE2, ISA-L; ripgrep and GNU time for the tool's
 # benchmark script), the font and MIME data the tests read, Xvfb and xdotool, which
 # drive the save dialog in its test, the print server (cupsd, lpadmin) of the printing
-# tests, and poppler's pdfinfo and pdftoppm, which read the PDF files of the Cairo canvas
-# and of the print server.
+# tests, poppler's pdfinfo and pdftoppm, which read the PDF files of the Cairo canvas and
+# of the print server, and the documentation and packaging tools (Doxygen, Graphviz,
+# groff, dpkg-dev, lintian, bash-completion).
 set -euo pipefail
 
 packages=(
@@ -18,6 +19,7 @@ packages=(
   ripgrep time
   xvfb xdotool x11-apps
   cups cups-client poppler-utils
+  doxygen graphviz groff-base man-db dpkg-dev fakeroot file lintian bash-completion
 )
 while read -r _ debian _; do
   packages+=("$debian")

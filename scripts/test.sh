@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The test command: replays every fuzz corpus through its libFuzzer target (clang), runs
+# The test command: builds the API reference (Doxygen; a new warning fails), replays every
+# fuzz corpus through its libFuzzer target (clang), runs
 # the thread tests under ThreadSanitizer, then builds the library and all its tests with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs them with ctest. Exits non-zero
 # on any failure. Extra arguments go to the final ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
+
+"$root/scripts/docs.sh" "$root/build-test"
 
 "$root/scripts/fuzz-replay.sh"
 tsan_log=$(mktemp)

@@ -74,6 +74,14 @@ const CommandTable& AllCommands();
 // Every registered callable function, by name.
 const CallTable& AllCalls();
 
+// The kyr(1) manual page (man(7) markup) built from every command's usage, summary and
+// details and every help topic: `kyr help --man`.
+[[nodiscard]] std::string ManPage(std::string_view Version);
+// A bash completion script for the commands, their options (the words starting with "-"
+// in their usage and details), help topics, `call` functions and file names:
+// `kyr help --bash-completion`.
+[[nodiscard]] std::string BashCompletion();
+
 // --- Options --------------------------------------------------------------------------
 
 // One option a command accepts: a flag ("-i", "--desc") or, with TakesValue, an option

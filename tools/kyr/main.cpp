@@ -37,6 +37,15 @@ void PrintCommandHelp(const Command& C) {
 int RunHelp(const Args& Rest) {
   if (Rest.size() > 1) throw UsageError("help takes at most one command or topic");
   if (!Rest.empty()) {
+    // The help texts as a manual page or a completion script, for the build.
+    if (Rest[0] == "--man") {
+      std::cout << ManPage(Version);
+      return 0;
+    }
+    if (Rest[0] == "--bash-completion") {
+      std::cout << BashCompletion();
+      return 0;
+    }
     if (auto It = AllCommands().find(Rest[0]); It != AllCommands().end()) {
       PrintCommandHelp(It->second);
       return 0;
