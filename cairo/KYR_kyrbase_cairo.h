@@ -42,7 +42,9 @@
 
 // Cairo's drawing context, declared as cairo.h declares it.
 typedef struct _cairo cairo_t;
+// Cairo's surface, declared as cairo.h declares it.
 typedef struct _cairo_surface cairo_surface_t;
+// Cairo's font face, declared as cairo.h declares it.
 typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace KYR_runtime {
@@ -75,6 +77,8 @@ struct TCairoCanvasOptions {
   bool IsPrinter = false;
 };
 
+// The canvas over a Cairo context: the caller's, or one drawing into a PNG, PDF or SVG
+// file (see the top of this header for how it paints).
 class TCairoCanvas : public TCanvas {
  public:
   // Draws on Context, which the caller owns and keeps alive longer than the canvas. The
@@ -100,7 +104,9 @@ class TCairoCanvas : public TCanvas {
   [[nodiscard]] TColor Pixels(int32_t X, int32_t Y) const override;
   void SetPixels(int32_t X, int32_t Y, TColor Color) override;
   void TextOut(int32_t X, int32_t Y, const String& Text) override;
+  // The width of Text in the canvas' font, in pixels, as the bitmap canvas measures it.
   [[nodiscard]] int32_t TextWidth(const String& Text) override;
+  // The height of Text in the canvas' font, in pixels, as the bitmap canvas measures it.
   [[nodiscard]] int32_t TextHeight(const String& Text) override;
   [[nodiscard]] bool IsPrinter() const override { return FIsPrinter; }
 
@@ -110,6 +116,7 @@ class TCairoCanvas : public TCanvas {
   [[nodiscard]] bool PixelExact() const { return FPixelExact; }
   // The picture's size in pixels; for a caller's context the part its clip leaves.
   [[nodiscard]] int32_t Width() const { return FBox.Right - FBox.Left; }
+  // The picture's height in pixels (see Width).
   [[nodiscard]] int32_t Height() const { return FBox.Bottom - FBox.Top; }
   // The number of pages begun: 1 at the start, one more after each NewPage.
   [[nodiscard]] int32_t PageCount() const { return FPageCount; }

@@ -44,8 +44,11 @@ class TPrinter : public TObject {
   // Resolution, 300 by default; changed only while no document is open (values below 1
   // are taken as 1).
   [[nodiscard]] int32_t PixelsPerInch() const { return FPixelsPerInch; }
+  // Sets the resolution (see PixelsPerInch).
   void SetPixelsPerInch(int32_t Value);
+  // The width of an A4 page in printer pixels at PixelsPerInch.
   [[nodiscard]] int32_t PageWidth() const;
+  // The height of an A4 page in printer pixels at PixelsPerInch.
   [[nodiscard]] int32_t PageHeight() const;
   // Set, a document is PNG pages written into this directory (see above).
   [[nodiscard]] const String& OutputDirectory() const { return FOutputDirectory; }
@@ -59,7 +62,9 @@ class TPrinter : public TObject {
   void SetPrintToFile(const String& Value) { FPrintToFile = Value; }
   // The name of the print job in the queue; empty: the name of the PDF file.
   [[nodiscard]] const String& Title() const { return FTitle; }
+  // Sets the job's name (see Title).
   void SetTitle(const String& Value) { FTitle = Value; }
+  // True between BeginDoc and EndDoc or Abort.
   [[nodiscard]] bool Printing() const { return FPrinting; }
   // The number of the current page, from 1; 0 when no document is open.
   [[nodiscard]] int32_t PageNumber() const { return FPrinting ? FPageNumber : 0; }

@@ -113,7 +113,10 @@ class TCustomTextLabel : public TPersistent, public TChangeNotifier<TCustomTextL
 // The box a text label takes when drawn with DrawTextLabel at (X, Y): Left and Top are
 // its first pixels, Right and Bottom the first ones past it; the shadow is included.
 struct TTextLabelBox {
-  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int32_t Left = 0;    // the first column of the box
+  int32_t Top = 0;     // the first row of the box
+  int32_t Right = 0;   // the column after the box
+  int32_t Bottom = 0;  // the row after the box
 };
 
 // Where Label stands on Canvas with its anchor at (X, Y), measured in the label's font:

@@ -14,6 +14,7 @@ using KYR_runtime::String;
 
 // A print queue (a CUPS printer or class).
 struct TPrintQueue {
+  // The queue's name, as lp -d takes it.
   String Name;
   // True for the queue `lp` prints to without a name: $LPDEST, $PRINTER, the default of
   // the lpoptions files, else the server's default.

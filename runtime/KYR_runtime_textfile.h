@@ -124,6 +124,7 @@ class TextFile {
 // The encoding of text files that have none of their own (initially teCp1252),
 // process-wide; it applies when a file is opened.
 void SetDefaultTextEncoding(TTextEncoding Encoding);
+// The process-wide encoding SetDefaultTextEncoding set (initially teCp1252).
 [[nodiscard]] TTextEncoding DefaultTextEncoding();
 // F's own encoding, kept across AssignFile; an open file reads and writes in it from
 // now on.

@@ -49,9 +49,12 @@ void ReadLnStream(TStream& Stream, String& Line, bool& EndReached, int32_t LineB
 // Lines end and control bytes are dropped as above, before decoding.
 String ReadLnStream(TStream& Stream, bool& EndReached, int32_t LineBreakMode,
                     TTextEncoding Encoding);
+// ReadLnStream in Encoding into Line, reusing its buffer.
 void ReadLnStream(TStream& Stream, String& Line, bool& EndReached, int32_t LineBreakMode,
                   TTextEncoding Encoding);
+// Writes S in Encoding (see above), without a line end.
 void WriteStringStream(TStream& Stream, const String& S, TTextEncoding Encoding);
+// Writes S in Encoding (see above) and a CR LF line end.
 void WriteLnStream(TStream& Stream, const String& S, TTextEncoding Encoding);
 
 // --- Binary numbers (little-endian) ---------------------------------------------------
