@@ -85,13 +85,7 @@ bool RenderTopLeft(const std::string& Pdf, int32_t PixelsPerInch, int32_t Width,
 // The message of the EKYRError that Call raises; fails the test when it raises none.
 template <class F>
 std::string ErrorOf(F Call) {
-  try {
-    Call();
-  } catch (const EKYRError& E) {
-    return E.what();
-  }
-  ADD_FAILURE() << "no EKYRError raised";
-  return {};
+  return kyr_test::MessageOf<EKYRError>(Call);
 }
 
 // An environment variable set for the scope, restored afterwards.

@@ -16,29 +16,10 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 mkdir -p "$out"
-work=$(mktemp -d)
-xvfb_pid="" kyr_pid=""
-cleanup() {
-  [ -z "$kyr_pid" ] || kill "$kyr_pid" 2>/dev/null || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*"
-  for f in kyr.out kyr.err xvfb.log; do
-    [ -s "$work/$f" ] && { echo "--- $f"; cat "$work/$f"; }
-  done
-  exit 1
-}
-
-# Xvfb picks a free display itself and writes its number to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+# shellcheck source=../support/xvfb.sh
+source "$(dirname "$0")/../support/xvfb.sh"
+log_files=(kyr.out kyr.err)
+start_xvfb 1920x1200
 
 # A quiet GTK: no accessibility bus, no portal, settings in memory, a home of its own.
 export NO_AT_BRIDGE=1 GTK_A11Y=none GTK_USE_PORTAL=0 GSETTINGS_BACKEND=memory
@@ -51,7 +32,7 @@ export ASAN_OPTIONS=detect_leaks=0
 caption="KYR save test $$"
 "$kyr" save-dialog "filter=\"Text files|*.txt|Data files|*.dat\" caption=\"$caption\"" \
   --name "$work/docs/notes.txt" --overwrite no >"$work/kyr.out" 2>"$work/kyr.err" &
-kyr_pid=$!
+app_pid=$!
 
 # Under load (ASan, parallel tests) everything is slow: each step waits for what it needs,
 # never for a fixed time. wait_until SECONDS COMMAND... retries COMMAND until it succeeds.
@@ -61,7 +42,7 @@ wait_until() {
   local deadline=$((SECONDS + limit))
   until "$@"; do
     ((SECONDS < deadline)) || return 1
-    kill -0 "$kyr_pid" 2>/dev/null || return 1
+    kill -0 "$app_pid" 2>/dev/null || return 1
     sleep 0.2
   done
 }
@@ -104,11 +85,11 @@ wait_until 30 name_box_is final.dat || fail "the typed name did not arrive"
 xdotool key Return
 
 # The process ends by itself once the name is accepted (at most 60 s).
-for _ in $(seq 300); do kill -0 "$kyr_pid" 2>/dev/null || break; sleep 0.2; done
-kill -0 "$kyr_pid" 2>/dev/null && fail "the dialog did not close"
+for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.2; done
+kill -0 "$app_pid" 2>/dev/null && fail "the dialog did not close"
 status=0
-wait "$kyr_pid" || status=$?
-kyr_pid=""
+wait "$app_pid" || status=$?
+app_pid=""
 [ "$status" -eq 0 ] || fail "kyr save-dialog exited with $status"
 expected="$work/docs/final.dat"
 [ "$(cat "$work/kyr.out")" = "$expected" ] || fail "chose '$(cat "$work/kyr.out")', not '$expected'"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CupsServer.h"
+#include "Expect.h"
 #include "KYR_kyrbase_bitmap.h"
 #include "KYR_kyrbase_printqueue.h"
 #include "TempDir.h"
@@ -61,13 +62,7 @@ GreyImage ReadPngGrey(const std::string& Path) {
 // The message of the EKYRError that Call raises; fails the test when it raises none.
 template <class F>
 std::string ErrorOf(F Call) {
-  try {
-    Call();
-  } catch (const EKYRError& E) {
-    return E.what();
-  }
-  ADD_FAILURE() << "no EKYRError raised";
-  return {};
+  return kyr_test::MessageOf<EKYRError>(Call);
 }
 
 // One server for the suite, with the default queue "testq" and a second queue.

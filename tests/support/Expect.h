@@ -53,4 +53,16 @@ template <typename E, typename F>
   return ::testing::AssertionFailure() << "no exception";
 }
 
+// The message (what()) of the E that Call raises; fails the test when it raises none.
+template <typename E, typename F>
+std::string MessageOf(F&& Call) {
+  try {
+    std::forward<F>(Call)();
+  } catch (const E& Raised) {
+    return Raised.what();
+  }
+  ADD_FAILURE() << "no exception raised";
+  return {};
+}
+
 }  // namespace kyr_test
