@@ -146,8 +146,9 @@ extern FeedBackProcType MathFeedBackProc;
 template <class Derived>
 class TChangeNotifier {
  public:
-  // The handler called on every change; setting it fires nothing.
+  // The handler Changed calls.
   [[nodiscard]] const TNotifyEvent& OnChange() const { return FOnChange; }
+  // Sets the OnChange handler without calling it.
   void SetOnChange(TNotifyEvent Handler) { FOnChange = std::move(Handler); }
   // Calls OnChange with the object as Sender, when assigned.
   void Changed() {
