@@ -58,13 +58,17 @@ enum TOrientation : uint8_t { orVert, orHoriz };
 enum TAxis : uint8_t { atXAxis, atYAxis, atZAxis };
 // Dimensions of chart elements.
 enum TDims : uint8_t { dimX, dimY, dimL, dimT };
-// Crosshair and text-label modes, degree formats, languages (the row of a language
-// table) and variable kinds.
+// Crosshair modes (TCrossHair).
 enum TCrossHMode : uint8_t { chOff, chHoriz, chVert, chBoth, chCrossBox, chBox };
+// Text-label attach modes (TCustomTextLabel).
 enum TTxtLblAttachMode : uint8_t { tlamNone, tlamXOnly, tlamYOnly, tlamBoth };
+// Text-label display modes (TCustomTextLabel).
 enum TTxtLblMode : uint8_t { tlOff, tlsimple, tlBox, tlUnderline, tlShadow };
+// Degree formats.
 enum TDegreeFormat : uint8_t { dfDeg, dfDegMin, dfDegMinSec, dfNumeric };
+// Languages: the row of a language table.
 enum TLanguage : uint8_t { lgUnknown, lgEnglish, lgGerman, lgFrench, lgSpanish };
+// Variable kinds.
 enum TVarKind : uint8_t { rnum, dnum, snum, inum, lnum, Bool, strg };
 // The state of a rectangle drawn with the mouse.
 enum TMouseBoxState : uint8_t { msNormal, msFirstCorner, msRectDraw, msFinished };
