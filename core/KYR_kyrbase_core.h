@@ -54,7 +54,7 @@ struct TRectDouble {
   double Top = 0;     // Top edge.
   double Right = 0;   // Right edge.
   double Bottom = 0;  // Bottom edge.
-  // The corners as points over the same fields.
+  // The corner (Left, Top) as a point.
   [[nodiscard]] TPointDouble TopLeft() const { return {Left, Top}; }
   // The corner (Right, Bottom) as a point.
   [[nodiscard]] TPointDouble BottomRight() const { return {Right, Bottom}; }
