@@ -96,12 +96,15 @@ class TFont {
   [[nodiscard]] int32_t PixelsPerInch() const { return FPixelsPerInch; }
   // Values below 1 are taken as 1.
   void SetPixelsPerInch(int32_t Value) { FPixelsPerInch = Value < 1 ? 1 : Value; }
+  // The text colour.
   [[nodiscard]] TColor Color() const { return FColor; }
   void SetColor(TColor Value) { FColor = Value; }
+  // The style flags, a TFontStyles bit mask (1 << fsBold, ...).
   [[nodiscard]] TFontStyles Style() const { return FStyle; }
   void SetStyle(TFontStyles Value) { FStyle = Value; }
   // Copies every attribute of Source.
   void Assign(const TFont& Source) { *this = Source; }
+  // Equal when every attribute is.
   [[nodiscard]] bool operator==(const TFont&) const = default;
 
  private:
@@ -123,14 +126,20 @@ class TCanvas {
 
   // The pen, brush and font the drawing calls use; a change applies from the next call.
   [[nodiscard]] TPen& Pen() { return FPen; }
+  // The brush shapes are filled with.
   [[nodiscard]] TBrush& Brush() { return FBrush; }
+  // The font text is drawn in.
   [[nodiscard]] TFont& Font() { return FFont; }
+  // The pen, read-only.
   [[nodiscard]] const TPen& Pen() const { return FPen; }
+  // The brush, read-only.
   [[nodiscard]] const TBrush& Brush() const { return FBrush; }
+  // The font, read-only.
   [[nodiscard]] const TFont& Font() const { return FFont; }
 
   // The point a following LineTo starts from.
   [[nodiscard]] TPoint PenPos() const { return FPenPos; }
+  // Sets the pen position without drawing.
   void MoveTo(int32_t X, int32_t Y) { FPenPos = {X, Y}; }
   // A line with the pen from the pen position to (X, Y), without the end point, which
   // becomes the new pen position.
@@ -151,6 +160,7 @@ class TCanvas {
   virtual void TextOut(int32_t X, int32_t Y, const String& Text) = 0;
   // Width and height in pixels of Text in the font.
   [[nodiscard]] virtual int32_t TextWidth(const String& Text) = 0;
+  // The height in pixels of Text in the font.
   [[nodiscard]] virtual int32_t TextHeight(const String& Text) = 0;
   // True when the canvas draws a printer's pages: some marks draw with lines there
   // instead of pixel patterns. A canvas says so itself; by default it is no printer's.

@@ -27,39 +27,45 @@ class TCustomTextLabel : public TPersistent, public TChangeNotifier<TCustomTextL
   // mode, visible.
   TCustomTextLabel() = default;
 
-  [[nodiscard]] double PosX() const { return FPosX; }
-  [[nodiscard]] double PosY() const { return FPosY; }
-  [[nodiscard]] int32_t Layer() const { return FLayer; }
+  [[nodiscard]] double PosX() const { return FPosX; }     // Horizontal position.
+  [[nodiscard]] double PosY() const { return FPosY; }     // Vertical position.
+  [[nodiscard]] int32_t Layer() const { return FLayer; }  // Chart layer, 1 to 16.
+  // Horizontal shadow offset in pixels.
   [[nodiscard]] int32_t ShadowDx() const { return FXShadow; }
+  // Vertical shadow offset in pixels.
   [[nodiscard]] int32_t ShadowDy() const { return FYShadow; }
-  [[nodiscard]] TColor ColorShadow() const { return FColorShadow; }
+  [[nodiscard]] TColor ColorShadow() const { return FColorShadow; }  // Shadow colour.
+  // Horizontal alignment of the text.
   [[nodiscard]] TAlignment Alignment() const { return FAlignment; }
+  // Vertical alignment.
   [[nodiscard]] TVerticalAlignment VertAlignment() const { return FVertAlign; }
+  // Attach mode, set with SetTxtLblScreenPos.
   [[nodiscard]] TTxtLblAttachMode AttachMode() const { return FAttachDat; }
-  [[nodiscard]] TColor ColorBkg() const { return FColorBkg; }
-  [[nodiscard]] TColor ColorBrd() const { return FColorBrd; }
+  [[nodiscard]] TColor ColorBkg() const { return FColorBkg; }  // Background colour.
+  [[nodiscard]] TColor ColorBrd() const { return FColorBrd; }  // Border colour.
+  // Whether the background is left unfilled.
   [[nodiscard]] bool Transparent() const { return FTransPar; }
-  [[nodiscard]] const TFont& Font() const { return FFont; }
-  [[nodiscard]] const String& Caption() const { return FCaption; }
-  [[nodiscard]] TTxtLblMode Mode() const { return FMode; }
-  [[nodiscard]] bool Visible() const { return FVisible; }
+  [[nodiscard]] const TFont& Font() const { return FFont; }         // Font of the caption.
+  [[nodiscard]] const String& Caption() const { return FCaption; }  // Caption text.
+  [[nodiscard]] TTxtLblMode Mode() const { return FMode; }          // Display mode.
+  [[nodiscard]] bool Visible() const { return FVisible; }           // Whether the label is drawn.
 
-  void SetTxtLblPosX(double Value);
-  void SetTxtLblPosY(double Value);
+  void SetTxtLblPosX(double Value);  // Sets PosX.
+  void SetTxtLblPosY(double Value);  // Sets PosY.
   // Values 1 to 16 only; others are ignored without notification.
   void SetTxtLblLayer(int32_t Value);
-  void SetTxtLblShadowDx(int32_t Value);
-  void SetTxtLblShadowDy(int32_t Value);
-  void SetTxtLblColorShadow(TColor Value);
-  void SetTxtLblColorBkg(TColor Value);
-  void SetTxtLblColorBrd(TColor Value);
-  void SetTxtLblAlignment(TAlignment Value);
-  void SetTxtLblVertAlignment(TVerticalAlignment Value);
+  void SetTxtLblShadowDx(int32_t Value);                  // Sets ShadowDx.
+  void SetTxtLblShadowDy(int32_t Value);                  // Sets ShadowDy.
+  void SetTxtLblColorShadow(TColor Value);                // Sets ColorShadow.
+  void SetTxtLblColorBkg(TColor Value);                   // Sets ColorBkg.
+  void SetTxtLblColorBrd(TColor Value);                   // Sets ColorBrd.
+  void SetTxtLblAlignment(TAlignment Value);              // Sets Alignment.
+  void SetTxtLblVertAlignment(TVerticalAlignment Value);  // Sets VertAlignment.
   // Stores the attach mode.
   void SetTxtLblScreenPos(TTxtLblAttachMode Value);
-  void SetTxtLblTranspar(bool Value);
-  void SetTxtLblVisible(bool Value);
-  void SetTxtLblMode(TTxtLblMode Value);
+  void SetTxtLblTranspar(bool Value);     // Sets Transparent.
+  void SetTxtLblVisible(bool Value);      // Sets Visible.
+  void SetTxtLblMode(TTxtLblMode Value);  // Sets Mode.
   // Copies every attribute of Value into the label's own font.
   void SetTxtLblFont(const TFont& Value);
   // Stores Value with every character below code 32 other than a line feed (a carriage
@@ -138,24 +144,24 @@ void DrawTextLabel(TCanvas& Canvas, const TCustomTextLabel& Label, int32_t X, in
 // field starts at zero. Setters store and notify; SetPos notifies only on a change.
 class TCrossHair : public TPersistent, public TChangeNotifier<TCrossHair> {
  public:
-  [[nodiscard]] double PosX() const { return FPosX; }
-  [[nodiscard]] double PosY() const { return FPosY; }
-  [[nodiscard]] TColor Color() const { return FColor; }
-  [[nodiscard]] TCrossHMode Mode() const { return FMode; }
-  [[nodiscard]] TPenStyle LineType() const { return FLineType; }
-  [[nodiscard]] int32_t LineWid() const { return FLineWid; }
-  [[nodiscard]] int32_t Layer() const { return FLayer; }
+  [[nodiscard]] double PosX() const { return FPosX; }             // Horizontal position.
+  [[nodiscard]] double PosY() const { return FPosY; }             // Vertical position.
+  [[nodiscard]] TColor Color() const { return FColor; }           // Line colour.
+  [[nodiscard]] TCrossHMode Mode() const { return FMode; }        // Display mode.
+  [[nodiscard]] TPenStyle LineType() const { return FLineType; }  // Line style.
+  [[nodiscard]] int32_t LineWid() const { return FLineWid; }      // Line width.
+  [[nodiscard]] int32_t Layer() const { return FLayer; }          // Chart layer, 1 or 2.
 
-  void SetCrossHPosX(double Value);
-  void SetCrossHPosY(double Value);
+  void SetCrossHPosX(double Value);  // Sets PosX.
+  void SetCrossHPosY(double Value);  // Sets PosY.
   // Stores both coordinates and notifies once when either differs; otherwise nothing.
   void SetPos(double X, double Y);
   // Values below 1 become 1, above 2 become 2.
   void SetCrossHLayer(int32_t Value);
-  void SetCrossHColor(TColor Value);
-  void SetCrossHMode(TCrossHMode Value);
-  void SetCrossHLineType(TPenStyle Value);
-  void SetCrossHLineWid(int32_t Value);
+  void SetCrossHColor(TColor Value);        // Sets Color.
+  void SetCrossHMode(TCrossHMode Value);    // Sets Mode.
+  void SetCrossHLineType(TPenStyle Value);  // Sets LineType.
+  void SetCrossHLineWid(int32_t Value);     // Sets LineWid.
 
   // Copies every field and the OnChange handler of another crosshair; does not notify.
   void Assign(TPersistent* Source) override;
@@ -176,22 +182,28 @@ class TCrossHair : public TPersistent, public TChangeNotifier<TCrossHair> {
 // value changes.
 class TDTLabel : public TPersistent, public TChangeNotifier<TDTLabel> {
  public:
-  [[nodiscard]] TTimeFormat TimeFormat() const { return FTimeFormat; }
+  [[nodiscard]] TTimeFormat TimeFormat() const { return FTimeFormat; }  // Format of the time part.
+  // Character between the date's parts.
   [[nodiscard]] Char DateSeparator() const { return FDateSeparator; }
+  // Character between the time's parts.
   [[nodiscard]] Char TimeSeparator() const { return FTimeSeparator; }
+  // How many digits of the year are shown.
   [[nodiscard]] TYearLength YearLength() const { return FYearLength; }
+  // Whether the month is shown by name.
   [[nodiscard]] bool MonthName() const { return FMonthName; }
+  // Order of day, month and year.
   [[nodiscard]] TDateOrder DateOrder() const { return FDateOrder; }
+  // Which time ticks also show the date.
   [[nodiscard]] TDateForTime DateForTime() const { return FDateForTime; }
 
-  void SetTimeFormat(TTimeFormat Value);
+  void SetTimeFormat(TTimeFormat Value);  // Sets TimeFormat; notifies always.
   // The setter of DateOrder.
   void SetDAteOrder(TDateOrder Value);
-  void SetDateSeparator(Char Value);
-  void SetTimeSeparator(Char Value);
-  void SetYearLength(TYearLength Value);
-  void SetDateForTime(TDateForTime Value);
-  void SetMonthName(bool Value);
+  void SetDateSeparator(Char Value);        // Sets DateSeparator.
+  void SetTimeSeparator(Char Value);        // Sets TimeSeparator.
+  void SetYearLength(TYearLength Value);    // Sets YearLength.
+  void SetDateForTime(TDateForTime Value);  // Sets DateForTime.
+  void SetMonthName(bool Value);            // Sets MonthName.
 
   // Copies every field and the OnChange handler of another date/time label; does not
   // notify.

@@ -43,6 +43,7 @@ class TColorArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TColo
   static constexpr int64_t FileColorsFree = 65536;
   static constexpr int64_t FileColorsPerLine = 4;
 
+  // The number of colours.
   [[nodiscard]] int32_t Size() const { return FNColors; }
   // Resizes to N when N > 0 and N differs from Size(); otherwise does nothing.
   void SetSize(int32_t N);

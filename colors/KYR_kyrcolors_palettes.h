@@ -8,13 +8,18 @@
 
 namespace KYR_kyrcolors {
 
-// Key colours for colour scales (TColorArray::FillByInterpolation), as $BBGGRR values.
+// Key colours for colour scales (TColorArray::FillByInterpolation), as $BBGGRR values:
+// a rainbow.
 extern const std::array<TColor, 11> ColorArray_Rainbow;
+// A geographic colour scale, first variant.
 extern const std::array<TColor, 11> ColorArray_Geo1;
+// A geographic colour scale, second variant.
 extern const std::array<TColor, 11> ColorArray_Geo2;
+// A geographic colour scale, third variant.
 extern const std::array<TColor, 11> ColorArray_Geo3;
 // Red, yellow, green, cyan, blue, magenta and red again.
 extern const std::array<TColor, 7> ColorArray_Circle;
+// From black through blue, purple, red and orange to yellow and white.
 extern const std::array<TColor, 7> ColorArray_MorgenStemning;
 // Sixteen colours that are easy to tell apart.
 extern const std::array<TColor, 16> ColorArray_Contrast;

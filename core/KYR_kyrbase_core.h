@@ -27,6 +27,7 @@ using KYR_runtime::Variant;
 // its own declares one direct subclass in its header (EKYRStringlError, ...).
 class EKYRError : public Exception {
  public:
+  // Takes the message text, as Exception does.
   using Exception::Exception;
 };
 
@@ -35,39 +36,48 @@ class EKYRError : public Exception {
 
 // --- Records -----------------------------------------------------------------------
 
+// A point in integer (pixel) coordinates.
 struct TPoint {
-  int32_t X = 0;
-  int32_t Y = 0;
+  int32_t X = 0;  // Horizontal coordinate.
+  int32_t Y = 0;  // Vertical coordinate.
 };
 
+// A point in floating-point coordinates.
 struct TPointDouble {
-  double X = 0;
-  double Y = 0;
+  double X = 0;  // Horizontal coordinate.
+  double Y = 0;  // Vertical coordinate.
 };
 
+// A rectangle in floating-point coordinates, given by its edges.
 struct TRectDouble {
-  double Left = 0;
-  double Top = 0;
-  double Right = 0;
-  double Bottom = 0;
-  // The corners as points over the same fields.
+  double Left = 0;    // Left edge.
+  double Top = 0;     // Top edge.
+  double Right = 0;   // Right edge.
+  double Bottom = 0;  // Bottom edge.
+  // The corner (Left, Top) as a point.
   [[nodiscard]] TPointDouble TopLeft() const { return {Left, Top}; }
+  // The corner (Right, Bottom) as a point.
   [[nodiscard]] TPointDouble BottomRight() const { return {Right, Bottom}; }
+  // Sets Left and Top from P.
   void SetTopLeft(TPointDouble P) { Left = P.X, Top = P.Y; }
+  // Sets Right and Bottom from P.
   void SetBottomRight(TPointDouble P) { Right = P.X, Bottom = P.Y; }
 };
 
+// A colour as a 32-bit value.
 using TColor = uint32_t;
 
+// A point with a flag and a colour of its own.
 struct TColoredPoint {
-  double X = 0;
-  double Y = 0;
-  uint16_t Flag = 0;
-  TColor Color = 0;
+  double X = 0;       // Horizontal coordinate.
+  double Y = 0;       // Vertical coordinate.
+  uint16_t Flag = 0;  // A marker for the caller's use.
+  TColor Color = 0;   // The point's colour.
 };
 
 // --- Growable arrays (indexed from 0; new elements start as zero) ---------------------
 
+// Arrays of 32-bit integers, doubles and floats.
 using TIntArray = std::vector<int32_t>;
 using TDoubleArray = std::vector<double>;
 using TSingleArray = std::vector<float>;
@@ -84,6 +94,7 @@ using TDouble3DArray = std::vector<TDouble2DArray>;
 
 // --- Fixed-size types ----------------------------------------------------------------
 
+// Byte buffers of 4096 and 16384 bytes.
 using TBuf4096 = std::array<uint8_t, 4096>;
 using TBuf16K = std::array<uint8_t, 16384>;
 // A view of an arbitrary memory block as bytes; never allocated.
@@ -118,9 +129,13 @@ using TOnRubberBandActionEvent = std::function<void(TObject* Sender, TPoint APoi
 //   rather than from another one.
 // With several numerical routines on several threads at once, they share these hooks.
 
+// The state count of the running numerical routine.
 extern double ProcStat;
+// The previous state count, kept by the numerical routine.
 extern double LastProcStat;
+// Set to true to ask the running numerical routine to stop.
 extern std::atomic<bool> AbortMathProc;
+// The feedback procedure called with the state count; none when null.
 extern FeedBackProcType MathFeedBackProc;
 
 // --- Conventions -------------------------------------------------------------------
@@ -131,13 +146,17 @@ extern FeedBackProcType MathFeedBackProc;
 template <class Derived>
 class TChangeNotifier {
  public:
+  // The handler Changed calls.
   [[nodiscard]] const TNotifyEvent& OnChange() const { return FOnChange; }
+  // Sets the OnChange handler without calling it.
   void SetOnChange(TNotifyEvent Handler) { FOnChange = std::move(Handler); }
+  // Calls OnChange with the object as Sender, when assigned.
   void Changed() {
     if (FOnChange) FOnChange(static_cast<Derived*>(this));
   }
 
  protected:
+  // The OnChange handler.
   TNotifyEvent FOnChange;
 };
 

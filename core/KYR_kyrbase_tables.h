@@ -25,35 +25,50 @@ namespace KYR_kyrbase {
 // Settings of the chart packages, stored in XML files by their value names (the xml
 // tables below): background fill, bounding box, colour scheme.
 enum TBkgFill : uint8_t { bfSimple, bfStretch, bfTile };
+// The bounding box drawn around a chart.
 enum TBoundingBox : uint8_t { bbNone, bbFrame, bbFaces };
+// The colour scheme of a chart.
 enum TColorScheme : uint8_t { csBWG, csSystem };
 // Decimal separators of the floating-point text scanner: dsDot accepts ".", dsComma ",",
 // dsBoth either, dsSystem none.
 enum TDecPSep : uint8_t { dsSystem, dsDot, dsComma, dsBoth };
-// Axis settings: what the tick figures show, which scale (x bottom or top, y left or
-// right), vertical text alignment, the year's digits, the date order and when a date
-// accompanies times, shadow and frame styles, time formats.
+// Axis settings: what the tick figures show.
 enum TFigType : uint8_t { ftNoFigs, ftNum, ftTime, ftDateTime, ftUserText };
+// Which scale: x bottom or top, y left or right.
 enum TScaleType : uint8_t { sctXB, sctXT, sctYL, sctYR };
+// Vertical text alignment.
 enum TVerticalAlignment : uint8_t { vaTop, vaCenter, vaBottom };
+// The year's digits in a date.
 enum TYearLength : uint8_t { ylNone, ylYY, ylYYYY };
+// The order of month, day and year in a date.
 enum TDateOrder : uint8_t { doMMDDYY, doDDMMYY, doYYMMDD };
+// When a date accompanies times.
 enum TDateForTime : uint8_t { dtNone, dtOnePerChart, dtOnePerDay, dtAllTicks };
+// Shadow styles.
 enum TShadowStyle : uint8_t { ssFlying, ssBox };
+// Frame styles (DrawFrame).
 enum TFrameStyle : uint8_t { fsNone, fsSimple, fsLowered, fsRaised, fsEmbossed, fsEngraved };
+// Time formats.
 enum TTimeFormat : uint8_t { tfHHMMSS, tfHHhMM, tfAMPM };
-// Directions, orientations, axes and dimensions of chart elements.
+// Directions of chart elements.
 enum TDirection : uint8_t { dirUpward, dirDownward, dirLeftward, dirRightward };
+// Orientations of chart elements.
 enum TOrientation : uint8_t { orVert, orHoriz };
+// Axes of a chart.
 enum TAxis : uint8_t { atXAxis, atYAxis, atZAxis };
+// Dimensions of chart elements.
 enum TDims : uint8_t { dimX, dimY, dimL, dimT };
-// Crosshair and text-label modes, degree formats, languages (the row of a language
-// table) and variable kinds.
+// Crosshair modes (TCrossHair).
 enum TCrossHMode : uint8_t { chOff, chHoriz, chVert, chBoth, chCrossBox, chBox };
+// Text-label attach modes (TCustomTextLabel).
 enum TTxtLblAttachMode : uint8_t { tlamNone, tlamXOnly, tlamYOnly, tlamBoth };
+// Text-label display modes (TCustomTextLabel).
 enum TTxtLblMode : uint8_t { tlOff, tlsimple, tlBox, tlUnderline, tlShadow };
+// Degree formats.
 enum TDegreeFormat : uint8_t { dfDeg, dfDegMin, dfDegMinSec, dfNumeric };
+// Languages: the row of a language table.
 enum TLanguage : uint8_t { lgUnknown, lgEnglish, lgGerman, lgFrench, lgSpanish };
+// Variable kinds.
 enum TVarKind : uint8_t { rnum, dnum, snum, inum, lnum, Bool, strg };
 // The state of a rectangle drawn with the mouse.
 enum TMouseBoxState : uint8_t { msNormal, msFirstCorner, msRectDraw, msFinished };
@@ -86,6 +101,7 @@ enum TZoomState : uint8_t { zsNormal, zsDrawWin };
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 // Font style flags; a set of them is a TFontStyles bit mask (bit = 1 << flag).
 enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+// A set of TFontStyle flags as a bit mask.
 using TFontStyles = uint8_t;
 // The bit of style S in a TFontStyles mask.
 [[nodiscard]] constexpr TFontStyles FontStyleBit(TFontStyle S) {
@@ -151,8 +167,9 @@ template <size_t N>
 
 // --- Language tables -------------------------------------------------------------------
 
-// The languages of the language tables (TLanguage), and a table of N texts for each.
+// The number of languages of the language tables (TLanguage).
 inline constexpr size_t NrOfLanguages = 5;
+// A table of N texts for each of the NrOfLanguages languages.
 template <size_t N>
 using TLanguageTable = std::array<std::array<std::u16string_view, N>, NrOfLanguages>;
 

@@ -12,6 +12,7 @@ namespace KYR_dstruct {
 using KYR_runtime::String;
 using KYR_runtime::TComponent;
 
+// Counts how often each distinct string was added (see the top of this header).
 class TStringAccu : public TComponent {
  public:
   // An empty accumulator.
@@ -29,9 +30,11 @@ class TStringAccu : public TComponent {
 
   // Distinct string ix (1..Size); empty when out of range.
   [[nodiscard]] String GetString(int32_t ix) const;
+  // Same as GetString.
   [[nodiscard]] String Elem(int32_t ix) const { return GetString(ix); }
   // How often string ix (1..Size) was added; 0 when out of range.
   [[nodiscard]] int32_t GetCount(int32_t ix) const;
+  // Same as GetCount.
   [[nodiscard]] int32_t Count(int32_t ix) const { return GetCount(ix); }
 
  private:

@@ -60,8 +60,10 @@ using KYR_runtime::TComponent;
 using KYR_runtime::TStream;
 using KYR_runtime::Variant;
 
+// String keys mapped to Variant values (see the top of this header).
 class TAssocArray : public TComponent {
  public:
+  // The Granularity of a new array.
   static constexpr int32_t DefaultGranularity = 1024;
 
   // An empty array with room for 1024 entries, Granularity 1024, IgnoreCase true and an
@@ -95,26 +97,33 @@ class TAssocArray : public TComponent {
 
   // The key of entry ix; "" out of range.
   [[nodiscard]] String GetKeys(int32_t ix) const;
+  // Same as GetKeys.
   [[nodiscard]] String Keys(int32_t ix) const { return GetKeys(ix); }
   // Stores v as key of entry ix unchanged: no folding, no uniqueness check.
   void SetKeys(int32_t ix, const String& v);
   // The value of entry ix; a Variant holding "" out of range.
   [[nodiscard]] Variant GetValues(int32_t ix) const;
+  // Same as GetValues.
   [[nodiscard]] Variant Values(int32_t ix) const { return GetValues(ix); }
+  // Stores v as value of entry ix; ignored out of range.
   void SetValues(int32_t ix, const Variant& v);
 
+  // The number of entries.
   [[nodiscard]] int32_t NumEntries() const { return FNEntries; }
   // The length of both arrays (entries in use and room for more).
   [[nodiscard]] int32_t Capacity() const { return static_cast<int32_t>(FKeyArray.size()); }
 
   // --- Settings ----------------------------------------------------------------------
 
+  // The number of entries the arrays grow by.
   [[nodiscard]] int32_t Granularity() const { return FGranularity; }
   // Stored as given; see the top of this header for values below 1.
   void SetGranularity(int32_t Value) { FGranularity = Value; }
+  // Whether keys compare without regard to ASCII case.
   [[nodiscard]] bool IgnoreCase() const { return FIgnoreCase; }
   // Affects later comparisons only; stored keys stay as they are.
   void SetIgnoreCase(bool Value) { FIgnoreCase = Value; }
+  // The identifier the XML form uses when no other is given.
   [[nodiscard]] const String& DataID() const { return FDataID; }
   void SetDataID(const String& Value) { FDataID = Value; }
 

@@ -21,12 +21,14 @@ namespace KYR_dstruct {
 using KYR_runtime::TComponent;
 using KYR_runtime::TPersistent;
 
+// A field of the bits 0..Size (see the top of this header).
 class TBitFld : public TComponent {
  public:
   // A field of 1001 cleared bits (Size 1000). Raises EKYRDStructError when the storage
   // cannot be allocated.
   explicit TBitFld(TComponent* AOwner = nullptr);
 
+  // The highest valid bit index.
   [[nodiscard]] int32_t Size() const { return FSize; }
   // Ignored for size <= 0 and for the current size. Otherwise keeps the bits that still
   // fit; bits gained start cleared. Raises EKYRDStructError (field unchanged) without
@@ -35,6 +37,7 @@ class TBitFld : public TComponent {
 
   // Bit ix; false when ix is outside 0..Size.
   [[nodiscard]] bool GetBit(int32_t ix) const;
+  // Same as GetBit.
   [[nodiscard]] bool Bit(int32_t ix) const { return GetBit(ix); }
   // Sets or clears bit ix; nothing when ix is outside 0..Size.
   void SetBit(int32_t ix, bool value);

@@ -17,13 +17,16 @@ namespace KYR_dstruct {
 using KYR_runtime::TComponent;
 using KYR_runtime::TPersistent;
 
+// A matrix of bytes addressed by column and row from 1 (see the top of this header).
 class TByteMatrix : public TComponent, public KYR_kyrbase::TChangeNotifier<TByteMatrix> {
  public:
   // One column, one row, the single byte 0. Raises EKYRDStructError when the storage
   // cannot be allocated.
   explicit TByteMatrix(TComponent* AOwner = nullptr);
 
+  // The number of columns.
   [[nodiscard]] int32_t NrOfColumns() const { return FNrCols; }
+  // The number of rows.
   [[nodiscard]] int32_t NrOfRows() const { return FNrRows; }
   // Resize(n, NrOfRows) with n below 1 taken as 1; the result is discarded.
   void SetNrCols(int32_t n);
@@ -37,11 +40,13 @@ class TByteMatrix : public TComponent, public KYR_kyrbase::TChangeNotifier<TByte
 
   // The byte at column ix, row iy; 0 when out of range.
   [[nodiscard]] uint8_t GetByte(int32_t ix, int32_t iy) const;
+  // Same as GetByte.
   [[nodiscard]] uint8_t Byte(int32_t ix, int32_t iy) const { return GetByte(ix, iy); }
   // Stores value and notifies; nothing when out of range.
   void SetByte(int32_t ix, int32_t iy, uint8_t value);
   // Bit ixBit (0..7) of the byte at ix, iy; false when anything is out of range.
   [[nodiscard]] bool GetBit(int32_t ix, int32_t iy, int32_t ixBit) const;
+  // Same as GetBit.
   [[nodiscard]] bool Bit(int32_t ix, int32_t iy, int32_t ixBit) const {
     return GetBit(ix, iy, ixBit);
   }

@@ -15,11 +15,13 @@ namespace KYR_dstruct {
 
 using KYR_runtime::TComponent;
 
+// A byte queue in a ring buffer of fixed size (see the top of this header).
 class TFifo : public TComponent {
  public:
   // An empty ring of 256 bytes. Raises EKYRDStructError when it cannot be allocated.
   explicit TFifo(TComponent* AOwner = nullptr);
 
+  // The length of the ring in bytes; the queue holds at most Size - 1 bytes.
   [[nodiscard]] int32_t Size() const { return FLength; }
   // Ignored for n <= 0 and for the current size. Otherwise the ring becomes n bytes long
   // and the queue is emptied. Raises EKYRDStructError (queue unchanged) without memory.

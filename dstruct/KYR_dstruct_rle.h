@@ -35,6 +35,7 @@ enum TDecodeSt : uint8_t {
   rlCnt = 2,     // after the count, expecting the byte value
 };
 
+// A run-length encoder and decoder (see the top of this header).
 class TRLEncoder : public TComponent {
  public:
   // The lead-in byte of a run item.
@@ -44,6 +45,7 @@ class TRLEncoder : public TComponent {
   // EKYRDStructError when the buffer cannot be allocated.
   explicit TRLEncoder(TComponent* AOwner = nullptr);
 
+  // The length in bytes of the blocks handed out.
   [[nodiscard]] int32_t BufLeng() const { return FBufLeng; }
   // Ignored for n < 1 and for the current length. Otherwise sets the block length; the
   // bytes not yet handed out stay. Raises EKYRDStructError (nothing changed) without

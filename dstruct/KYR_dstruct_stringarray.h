@@ -113,6 +113,8 @@ using TBeforeSortExchgEvent =
 // One block of the string pool.
 using TStringPool = std::array<uint8_t, 32768>;
 
+// A table of short texts (up to 255 Windows-1252 bytes each) kept in a string
+// pool, with a sort index over its rows and an attribute byte per row and column.
 class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStringArray> {
  public:
   // Bytes of one pool block and the most blocks a cell reference can address.
@@ -136,9 +138,11 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
 
   // --- Dimensions ------------------------------------------------------------------
 
+  // The number of columns, column 0 not counted.
   [[nodiscard]] int32_t NrOfColumns() const { return FNCol; }
   // Resize(Value, NrOfRows), result discarded.
   void SetNrCols(int32_t Value);
+  // The number of rows.
   [[nodiscard]] int32_t NrOfRows() const { return FNRow; }
   // Resize(NrOfColumns, Value), result discarded.
   void SetNrRows(int32_t Value);
@@ -189,6 +193,7 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
 
   // The text of column c, visible row r; empty when out of range.
   [[nodiscard]] ShortString GetString(int32_t c, int32_t r) const;
+  // Same as GetString.
   ShortString Elem(int32_t c, int32_t r) const { return GetString(c, r); }
   // Stores s in column c, visible row r and notifies; out of range does nothing.
   void SetString(int32_t c, int32_t r, const ShortString& s);
@@ -196,9 +201,11 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
   // The cell read as a number: blanks at both ends dropped, commas read as points; an
   // empty cell is 0. Raises EKYRDStructError when the text is no number.
   [[nodiscard]] double GetAsNumber(int32_t c, int32_t r) const;
+  // Same as GetAsNumber.
   double AsNumber(int32_t c, int32_t r) const { return GetAsNumber(c, r); }
   // GetAsNumber rounded (ties to even) and clamped to -2147483647..2147483647.
   [[nodiscard]] int32_t GetAsInteger(int32_t c, int32_t r) const;
+  // Same as GetAsInteger.
   int32_t AsInteger(int32_t c, int32_t r) const { return GetAsInteger(c, r); }
   // True when every cell of columns 1..NrOfColumns of visible row ARow is empty or
   // blanks only (column 0 is not examined).
@@ -208,12 +215,18 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
 
   // --- Attributes (bytes for the caller; rows travel with their texts) --------------
 
+  // The attribute byte of visible row r; 0 when r is out of range.
   [[nodiscard]] uint8_t GetRowAttrib(int32_t r) const;
+  // Same as GetRowAttrib.
   uint8_t RowAttrib(int32_t r) const { return GetRowAttrib(r); }
+  // Sets the attribute byte of visible row r and notifies; r out of range does
+  // nothing.
   void SetRowAttrib(int32_t r, uint8_t b);
   // Columns 1..NrOfColumns only.
   [[nodiscard]] uint8_t GetColAttrib(int32_t c) const;
+  // Same as GetColAttrib.
   uint8_t ColAttrib(int32_t c) const { return GetColAttrib(c); }
+  // Sets the attribute byte of column c and notifies; c out of range does nothing.
   void SetColAttrib(int32_t c, uint8_t b);
 
   // --- Sorting and searching -------------------------------------------------------
@@ -233,6 +246,7 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
   void CommitSorting();
   // The physical row shown as visible row ix; -1 when ix is out of range.
   [[nodiscard]] int32_t GetSortOrder(int32_t ix) const;
+  // Same as GetSortOrder.
   int32_t SortOrder(int32_t ix) const { return GetSortOrder(ix); }
   // Shows physical row position as visible row ix when both are in 1..NrOfRows. Keeping
   // the sort index a permutation is the caller's task.
@@ -273,13 +287,17 @@ class TStringArray : public TComponent, public KYR_kyrbase::TChangeNotifier<TStr
 
   // --- Events --------------------------------------------------------------------
 
+  // The progress handler Sort calls.
   [[nodiscard]] const KYR_kyrbase::TOnPercentDoneEvent& OnPercentDone() const {
     return FOnPercentDone;
   }
+  // Sets the progress handler.
   void SetOnPercentDone(KYR_kyrbase::TOnPercentDoneEvent Handler) {
     FOnPercentDone = std::move(Handler);
   }
+  // The sort-key hook (see TBeforeSortExchgEvent).
   [[nodiscard]] const TBeforeSortExchgEvent& OnBeforeSortExchange() const { return FOnBefSortExc; }
+  // Sets the sort-key hook.
   void SetOnBeforeSortExchange(TBeforeSortExchgEvent Handler) {
     FOnBefSortExc = std::move(Handler);
   }

@@ -117,6 +117,7 @@ enum TCopyRefusal : uint8_t {
 
 // What CopyFileWhole tells beyond its result, for callers that explain a failure.
 struct TFileCopyDetail {
+  // Why the destination was not created (with fcCannotCreate); crNone otherwise.
   TCopyRefusal Refusal = crNone;
   // The system's error number (errno) behind fcCannotCreate with crSystem, fcCannotWrite,
   // fcCannotRead or fcCannotOpenSource, where the system gave one; 0 otherwise.
@@ -188,10 +189,13 @@ enum TTreeCopyProblem : uint8_t {
                         // file system failed (Error): their durability is not confirmed
 };
 
+// One entry a tree copy did not copy, and why.
 struct TTreeCopyFailure {
   String Name;  // the destination's name (for tpCannotReadDir the source directory's)
+  // What went wrong.
   TTreeCopyProblem Problem = tpFileNotCopied;
   int32_t Result = fcCopied;  // tpFileNotCopied: the file copy's result
+  // tpFileNotCopied: the file copy's refusal.
   TCopyRefusal Refusal = crNone;
   int Error = 0;  // the system's error number, where there is one
 };
@@ -199,9 +203,11 @@ struct TTreeCopyFailure {
 // What a tree copy did. A file is either counted in FilesCopied (its copy is in place,
 // whole) or listed in Failures, or was the one a stop interrupted (left as it was).
 struct TTreeCopyResult {
+  // Why nothing was copied; trNone when the walk ran.
   TTreeCopyRefusal Refusal = trNone;
   int Error = 0;             // with trNoSource and trCannotCreateDest
   int32_t FilesStarted = 0;  // the files whose copy began
+  // The files whose copy is in place, whole.
   int32_t FilesCopied = 0;
   int32_t LinksCopied = 0;                 // symbolic links recreated as links
   int32_t SpecialSkipped = 0;              // FIFOs, sockets and devices, which are not copied
@@ -278,6 +284,7 @@ enum TDelTreeStop : uint8_t {
 
 // What DelDirTree tells beyond the entry it stopped at, for callers that explain it.
 struct TDelTreeDetail {
+  // Why the deletion stopped; dsNone when it did not.
   TDelTreeStop Stop = dsNone;
   // The system's error number (errno) behind dsSystem (for a directory that could not be
   // opened, why it could not, rather than that it is not empty); 0 otherwise.

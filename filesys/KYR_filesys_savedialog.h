@@ -38,10 +38,15 @@ using KYR_runtime::TObject;
 
 // Replies of dialogs and event handlers.
 using TModalResult = int32_t;
+// No reply yet.
 inline constexpr TModalResult mrNone = 0;
+// Accepted.
 inline constexpr TModalResult mrOk = 1;
+// Cancelled.
 inline constexpr TModalResult mrCancel = 2;
+// Yes.
 inline constexpr TModalResult mrYes = 6;
+// No.
 inline constexpr TModalResult mrNo = 7;
 
 // The application selects the file: it sets UserAction (mrOk to accept) and
@@ -126,6 +131,7 @@ class TUnivSaveDialog : public TComponent {
   // to +-uc_MaxDouble. Raises EKYRFileSysError when the attribute is not specified.
   [[nodiscard]] double ExtractParamAsDouble(const String& ParName) const;
 
+  // The parameter string (see the top of this header).
   [[nodiscard]] const String& Parameters() const { return FParams; }
   void SetParameters(const String& Value) { FParams = Value; }
   // The selected file name; also the proposal the next Execute shows.
@@ -142,12 +148,17 @@ class TUnivSaveDialog : public TComponent {
   [[nodiscard]] bool UseStandardDialog() const { return FUseStdDiag; }
   void SetUseStandardDialog(bool Value) { FUseStdDiag = Value; }
 
+  // Selects the file when the standard dialog is not in use.
   [[nodiscard]] const TOnFileSelectEvent& OnFileSelect() const { return FOnFileSelect; }
   void SetOnFileSelect(TOnFileSelectEvent Handler) { FOnFileSelect = std::move(Handler); }
+  // Tells whether the chosen file exists when OnFileSelect selects it; with the standard
+  // dialog the file system is asked instead.
   [[nodiscard]] const TOnFileCheckEvent& OnFileCheck() const { return FOnFileCheck; }
   void SetOnFileCheck(TOnFileCheckEvent Handler) { FOnFileCheck = std::move(Handler); }
+  // Asks for consent to overwrite an existing file.
   [[nodiscard]] const TOnOverwriteEvent& OnOverwrite() const { return FOnOverwrite; }
   void SetOnOverwrite(TOnOverwriteEvent Handler) { FOnOverwrite = std::move(Handler); }
+  // Decides on a file chosen in the forbidden directory.
   [[nodiscard]] const TOnForbiddenDirEvent& OnForbiddenDir() const { return FOnForbiddenDir; }
   void SetOnForbiddenDir(TOnForbiddenDirEvent Handler) { FOnForbiddenDir = std::move(Handler); }
 

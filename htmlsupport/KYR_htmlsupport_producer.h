@@ -39,14 +39,17 @@ using TTemplatePieces = std::function<bool(String& Piece)>;
 // Receives the converted text of ConvertPieces, a piece at a time.
 using TConvertedText = std::function<void(const String& Text)>;
 
+// Produces HTML from a template, replacing its special tags through OnHTMLTag.
 class THtmlProducer : public TComponent {
  public:
   // An empty producer: no template, no result, no stream, no handler.
   explicit THtmlProducer(TComponent* AOwner = nullptr);
   ~THtmlProducer() override;
 
+  // The handler that supplies the replacement of each special tag.
   [[nodiscard]] const TOnHTMLTagEvent& OnHTMLTag() const { return FOnHTMLTag; }
   void SetOnHTMLTag(TOnHTMLTagEvent Value) { FOnHTMLTag = std::move(Value); }
+  // The template text.
   [[nodiscard]] const String& Template() const { return FTemplate; }
   // Stores the template text, of any length.
   void SetTemplate(const String& Value) { FTemplate = Value; }

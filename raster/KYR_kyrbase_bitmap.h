@@ -24,14 +24,20 @@ class TRasterCanvas;
 class TBitmap : public TPersistent {
  public:
   TBitmap();
+  // A bitmap of AWidth x AHeight white pixels; raises EKYRError when too large.
   TBitmap(int32_t AWidth, int32_t AHeight);
   ~TBitmap() override;
 
+  // The width in pixels.
   [[nodiscard]] int32_t Width() const { return FWidth; }
+  // The height in pixels.
   [[nodiscard]] int32_t Height() const { return FHeight; }
-  // Resizing keeps the pixels of the part both sizes share; negative sizes count as 0.
+  // Sets the width, keeping the height. Resizing keeps the pixels of the part both sizes
+  // share; negative sizes count as 0.
   void SetWidth(int32_t Value) { SetSize(Value, FHeight); }
+  // Sets the height, keeping the width.
   void SetHeight(int32_t Value) { SetSize(FWidth, Value); }
+  // Sets both sizes at once, with the same rules.
   void SetSize(int32_t AWidth, int32_t AHeight);
   // The canvas drawing on this bitmap; it stays the same object for the bitmap's life.
   [[nodiscard]] TCanvas& Canvas();
@@ -46,6 +52,8 @@ class TBitmap : public TPersistent {
   void LoadFromFile(const String& FileName);
   // The same with the PNG bytes in memory.
   [[nodiscard]] std::string SaveToPng() const;
+  // Loads PNG bytes in memory as LoadFromFile; bytes that are no readable PNG
+  // raise EReadError and leave the bitmap as it was.
   void LoadFromPng(std::string_view Bytes);
 
   // Copies size and pixels of another bitmap.

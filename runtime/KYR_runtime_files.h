@@ -25,11 +25,14 @@
 
 namespace KYR_runtime {
 
+// The separator of directories in a path.
 inline constexpr Char PathDelim = u'/';
 
 // --- File handles ------------------------------------------------------------
 
+// A handle of an open file (a file descriptor).
 using THandle = int32_t;
+// The handle the open functions return on failure.
 inline constexpr THandle INVALID_HANDLE_VALUE = -1;
 
 // Opens with an fmOpen... mode (see KYR_runtime_streams.h); INVALID_HANDLE_VALUE on failure,
@@ -40,9 +43,11 @@ inline constexpr THandle INVALID_HANDLE_VALUE = -1;
 // Byte counts; -1 on failure. FileRead makes one read (fewer bytes only at the end of
 // a file, or from a pipe); FileWrite writes all bytes unless the system fails.
 [[nodiscard]] int32_t FileRead(THandle Handle, void* Buffer, int32_t Count);
+// Writes Count bytes of Buffer: the count written, or -1 on failure.
 [[nodiscard]] int32_t FileWrite(THandle Handle, const void* Buffer, int32_t Count);
 // Origin 0 start, 1 current, 2 end; returns the new position or -1.
 [[nodiscard]] int64_t FileSeek(THandle Handle, int64_t Offset, int32_t Origin);
+// Closes the handle.
 void FileClose(THandle Handle);
 // Modification time as a packed DOS date-time (local time); -1 on failure.
 [[nodiscard]] int32_t FileGetDate(THandle Handle);
@@ -77,7 +82,9 @@ class TMappedFile {
   // Releases the content; Data() is then empty.
   void Close();
 
+  // The content, Size() bytes; empty when none is held.
   [[nodiscard]] const char* Data() const { return FData; }
+  // The length of the content in bytes.
   [[nodiscard]] size_t Size() const { return FSize; }
   // Gives the memory of the whole pages inside [From, To) back to the system when the
   // file is mapped (reading them again reads the file again); no effect otherwise.
@@ -93,13 +100,21 @@ class TMappedFile {
 
 // --- Attributes ----------------------------------------------------------------
 
+// Read-only: not writable by its owner.
 inline constexpr int32_t faReadOnly = 0x01;
+// A name starting with "." (other than "." and "..").
 inline constexpr int32_t faHidden = 0x02;
+// Neither a regular file nor a directory (a device, a FIFO, a socket, a broken link).
 inline constexpr int32_t faSysFile = 0x04;
+// A volume label; never set on Linux.
 inline constexpr int32_t faVolumeID = 0x08;
+// A directory.
 inline constexpr int32_t faDirectory = 0x10;
+// A regular file.
 inline constexpr int32_t faArchive = 0x20;
-inline constexpr int32_t faSymLink = 0x400;  // with faDirectory: a link to a directory
+// With faDirectory: a link to a directory.
+inline constexpr int32_t faSymLink = 0x400;
+// Every attribute bit: with FindFirst, find every entry.
 inline constexpr int32_t faAnyFile = 0x1FF;
 
 // Attributes of a file or directory; -1 when it does not exist.
@@ -153,12 +168,13 @@ void RmDir(const String& Dir);
 
 // --- File search ---------------------------------------------------------------
 
+// One entry found by FindFirst and FindNext, and the state of the search.
 struct TSearchRec {
-  int32_t Time = 0;  // packed DOS date-time
-  int64_t Size = 0;
-  int32_t Attr = 0;
-  String Name;
-  int32_t ExcludeAttr = 0;
+  int32_t Time = 0;         // packed DOS date-time
+  int64_t Size = 0;         // size in bytes (0 for a directory)
+  int32_t Attr = 0;         // attributes (faArchive, faDirectory, ...)
+  String Name;              // the name, without the directory
+  int32_t ExcludeAttr = 0;  // attributes that exclude an entry, from FindFirst's Attr
   struct State;
   std::shared_ptr<State> FindHandle;  // open search; released by FindClose
 };

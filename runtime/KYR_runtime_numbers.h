@@ -7,6 +7,7 @@
 
 namespace KYR_runtime {
 
+// The widest floating-point type (80-bit extended precision on x86).
 using Extended = long double;
 
 // Decimal text with "-" for negatives.
@@ -19,7 +20,10 @@ using Extended = long double;
 [[nodiscard]] String IntToHex(uint32_t Value, int32_t Digits);
 // Decimal (or "$"-prefixed hexadecimal) integer text; raises EConvertError when invalid.
 [[nodiscard]] int32_t StrToInt(const String& S);
+// As StrToInt, but Default when S is no valid integer.
 [[nodiscard]] int32_t StrToIntDef(const String& S, int32_t Default);
+// As StrToInt: true and Value set when S is a valid integer; false (Value
+// unchanged) otherwise.
 [[nodiscard]] bool TryStrToInt(const String& S, int32_t& Value);
 
 // The formatted float output Str(X:Width:Decimals), right-aligned in at least Width
@@ -46,8 +50,11 @@ void Val(const String& S, int64_t& Value, int32_t& Code);
 [[nodiscard]] int64_t Round(Extended X);
 // Drops the fraction toward zero. Values outside int64 saturate.
 [[nodiscard]] int64_t Trunc(Extended X);
+// The fraction of X, with the sign of X: X - Trunc(X).
 [[nodiscard]] Extended Frac(Extended X);
+// The largest integer not above X. Values outside int64 saturate.
 [[nodiscard]] int64_t Floor(Extended X);
+// The smallest integer not below X. Values outside int64 saturate.
 [[nodiscard]] int64_t Ceil(Extended X);
 
 // The process-wide generator: RandSeed = RandSeed * 134775813 + 1 (mod 2^32). One state

@@ -35,8 +35,11 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 // what() returns it in UTF-8.
 class Exception : public std::exception {
  public:
+  // Keeps Msg as the message.
   explicit Exception(String Msg);
+  // The message text.
   [[nodiscard]] const String& Message() const noexcept { return FMessage; }
+  // The message in UTF-8.
   [[nodiscard]] const char* what() const noexcept override { return FUtf8.c_str(); }
 
  private:
@@ -47,7 +50,9 @@ class Exception : public std::exception {
 // Input/output failure of a file operation; ErrorCode() is the code IOResult reports.
 class EInOutError : public Exception {
  public:
+  // An error with the code Code (ioFileNotFound, ...) and the message Msg.
   EInOutError(int32_t Code, String Msg) : Exception(std::move(Msg)), FErrorCode(Code) {}
+  // The error code, as IOResult would report it.
   [[nodiscard]] int32_t ErrorCode() const noexcept { return FErrorCode; }
 
  private:
@@ -56,14 +61,17 @@ class EInOutError : public Exception {
 
 class EConvertError : public Exception {
  public:
+  // Takes the message text.
   using Exception::Exception;
 };
 class EVariantError : public Exception {
  public:
+  // Takes the message text.
   using Exception::Exception;
 };
 class EStreamError : public Exception {
  public:
+  // Takes the message text.
   using Exception::Exception;
 };
 class EReadError : public EStreamError {
@@ -84,6 +92,7 @@ class EFCreateError : public EStreamError {
 };
 class EListError : public Exception {
  public:
+  // Takes the message text.
   using Exception::Exception;
 };
 
@@ -100,13 +109,19 @@ class TPersistent : public TObject {
 // components it owns when it is destroyed; without an owner the caller owns it.
 class TComponent : public TPersistent {
  public:
+  // A component owned by AOwner (added to its components), or by the caller when null.
   explicit TComponent(TComponent* AOwner = nullptr);
   ~TComponent() override;
 
+  // The component's name, empty until set; error messages quote it.
   [[nodiscard]] const String& Name() const { return FName; }
   void SetName(const String& Value) { FName = Value; }
+  // The owner, or null.
   [[nodiscard]] TComponent* Owner() const { return FOwner; }
+  // The number of components this one owns.
   [[nodiscard]] int32_t ComponentCount() const { return static_cast<int32_t>(FComponents.size()); }
+  // The owned component at Index (0-based, in the order they were added); an Index out of
+  // range throws std::out_of_range.
   [[nodiscard]] TComponent* Components(int32_t Index) const { return FComponents.at(Index); }
 
  private:

@@ -10,9 +10,11 @@
 
 namespace KYR_runtime {
 
+// Where Seek counts the offset from: the start, the position or the end.
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 using enum TSeekOrigin;
 
+// A sequence of bytes with a position, read and written from there.
 class TStream : public TObject {
  public:
   // Reads up to Count bytes; returns the count delivered, 0 at the end.
@@ -21,6 +23,7 @@ class TStream : public TObject {
   [[nodiscard]] virtual int32_t Write(const void* Buffer, int32_t Count) = 0;
   // Moves the position and returns the new one.
   virtual int64_t Seek(int64_t Offset, TSeekOrigin Origin) = 0;
+  // The length in bytes; by default found by seeking to the end and back.
   [[nodiscard]] virtual int64_t Size();
   // Raises EStreamError where the stream cannot change its size.
   virtual void SetSize(int64_t NewSize);
@@ -32,7 +35,9 @@ class TStream : public TObject {
   void ReadBuffer(void* Buffer, int32_t Count);
   // Writes exactly Count bytes or raises EWriteError ("Stream write error").
   void WriteBuffer(const void* Buffer, int32_t Count);
+  // The position in bytes from the start.
   [[nodiscard]] int64_t Position() { return Seek(0, soCurrent); }
+  // Moves to Pos bytes from the start.
   void SetPosition(int64_t Pos) { Seek(Pos, soBeginning); }
   // Copies Count bytes from Source (all from its start when Count is 0); returns the count.
   int64_t CopyFrom(TStream& Source, int64_t Count);
@@ -46,17 +51,22 @@ class TMemoryStream : public TStream {
   [[nodiscard]] int32_t Read(void* Buffer, int32_t Count) override;
   [[nodiscard]] int32_t Write(const void* Buffer, int32_t Count) override;
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  // The number of bytes held.
   [[nodiscard]] int64_t Size() override { return static_cast<int64_t>(FData.size()); }
   void SetSize(int64_t NewSize) override;
 
   // The bytes, valid until the next write or resize.
   [[nodiscard]] uint8_t* Memory() { return FData.data(); }
   [[nodiscard]] const uint8_t* Memory() const { return FData.data(); }
+  // Releases every byte and moves to the start.
   void Clear();
+  // Replaces the content with all of Stream, read from its start; moves to the start.
   void LoadFromStream(TStream& Stream);
   // Writes the whole content to Stream and flushes it, so that a failure to store the
   // bytes raises here and not later.
   void SaveToStream(TStream& Stream);
+  // Replaces the content with the whole file (read to its end when it shows no size);
+  // moves to the start. Raises EFOpenError when the file cannot be opened.
   void LoadFromFile(const String& FileName);
   // Creates or replaces FileName as a whole (as TAtomicFileStream); every failure raises
   // (EFCreateError, or EWriteError naming the file and the system's reason) and leaves
@@ -64,7 +74,9 @@ class TMemoryStream : public TStream {
   void SaveToFile(const String& FileName);
 
  protected:
+  // The content.
   std::vector<uint8_t> FData;
+  // The position in bytes, which may lie past the end.
   int64_t FPosition = 0;
 
  private:
@@ -75,6 +87,7 @@ class TMemoryStream : public TStream {
 // A memory stream over the Windows-1252 bytes of a text.
 class TStringStream : public TMemoryStream {
  public:
+  // A stream holding the Windows-1252 bytes of AString, positioned at the start.
   explicit TStringStream(const String& AString = String());
   // Raw 8-bit bytes, taken as they are.
   [[nodiscard]] static std::unique_ptr<TStringStream> FromBytes(std::string_view Bytes);
@@ -122,11 +135,14 @@ class TFileStream : public TStream {
   [[nodiscard]] int32_t Read(void* Buffer, int32_t Count) override;
   [[nodiscard]] int32_t Write(const void* Buffer, int32_t Count) override;
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  // The file's size, pending writes included.
   [[nodiscard]] int64_t Size() override;
   void SetSize(int64_t NewSize) override;
   // Writes the pending bytes out; raises EWriteError when the system refuses them.
   void Flush() override;
+  // The name the stream was opened with.
   [[nodiscard]] const String& FileName() const { return FFileName; }
+  // The file's handle (descriptor), which the stream owns.
   [[nodiscard]] int32_t Handle() const { return FHandle; }
   // Reads up to Count bytes without going past the read-ahead buffer: the bytes the
   // buffer still holds, or, when it is used up, what one read of the system refills it

@@ -8,7 +8,9 @@
 
 namespace KYR_runtime {
 
+// Text as UTF-16 code units.
 using String = std::u16string;
+// One UTF-16 code unit.
 using Char = char16_t;
 
 // --- Conversions ---------------------------------------------------------------
@@ -53,6 +55,7 @@ enum TTextEncoding : uint8_t { teCp1252, teUtf8, teAuto };
 // unpaired surrogates become U+FFFD; the runtime's file functions refuse such names (and
 // names with U+0000) instead of opening another file.
 [[nodiscard]] String NativeToString(std::string_view Native);
+// S as a native byte string, the inverse of NativeToString.
 [[nodiscard]] std::string StringToNative(const String& S);
 // NativeToString(Native) appended to Out, ASCII runs widened eight bytes at a time.
 void AppendNativeToString(String& Out, std::string_view Native);
@@ -67,7 +70,9 @@ void AppendStringAsNative(std::string& Out, std::u16string_view S);
 [[nodiscard]] Char AnsiCharToChar(uint8_t B);
 // The Windows-1252 byte of a character; '?' for a character outside the code page.
 [[nodiscard]] uint8_t CharToAnsiChar(Char C);
+// Windows-1252 bytes as a string, byte by byte as AnsiCharToChar.
 [[nodiscard]] String AnsiToString(std::string_view Bytes);
+// S as Windows-1252 bytes, each character as CharToAnsiChar.
 [[nodiscard]] std::string StringToAnsi(const String& S);
 
 // A length byte and up to 255 Windows-1252 bytes.
@@ -79,9 +84,13 @@ class ShortString {
   // Raw bytes, cut at 255.
   [[nodiscard]] static ShortString FromBytes(std::string_view Bytes);
 
+  // The number of bytes, 0 to 255.
   [[nodiscard]] uint8_t Length() const { return FLength; }
+  // The bytes, without the length byte.
   [[nodiscard]] std::string_view Bytes() const { return {FData, FLength}; }
+  // The bytes decoded as Windows-1252.
   [[nodiscard]] String ToString() const { return AnsiToString(Bytes()); }
+  // Equal when the bytes are.
   [[nodiscard]] bool operator==(const ShortString& Other) const { return Bytes() == Other.Bytes(); }
 
  private:
@@ -108,21 +117,30 @@ void Insert(const String& Source, String& S, int32_t Index);
 
 // --- ASCII case folding (A-Z and a-z only) --------------------------------------
 
+// C with a-z upper-cased; anything else unchanged.
 [[nodiscard]] Char UpCase(Char C);
+// C with A-Z lower-cased; anything else unchanged.
 [[nodiscard]] Char LoCase(Char C);
+// S with a-z upper-cased.
 [[nodiscard]] String UpperCase(const String& S);
+// S with A-Z lower-cased.
 [[nodiscard]] String LowerCase(const String& S);
 // Ordinal comparison after ASCII upper-casing: <0, 0, >0.
 [[nodiscard]] int32_t CompareText(const String& S1, const String& S2);
+// Whether CompareText finds S1 and S2 equal.
 [[nodiscard]] bool SameText(const String& S1, const String& S2);
 // Ordinal comparison of code units: <0, 0, >0.
 [[nodiscard]] int32_t CompareStr(const String& S1, const String& S2);
 
 // --- Locale-aware case folding (every letter, per code unit, C.UTF-8 rules) -------
 
+// C upper-cased (any letter).
 [[nodiscard]] Char AnsiUpCase(Char C);
+// C lower-cased (any letter).
 [[nodiscard]] Char AnsiLoCase(Char C);
+// S upper-cased, unit by unit as AnsiUpCase.
 [[nodiscard]] String AnsiUpperCase(const String& S);
+// S lower-cased, unit by unit as AnsiLoCase.
 [[nodiscard]] String AnsiLowerCase(const String& S);
 // Case-insensitive comparison of NUL-terminated texts: each ends at its first U+0000.
 [[nodiscard]] int32_t AnsiStrIComp(const String& S1, const String& S2);
@@ -130,6 +148,7 @@ void Insert(const String& Source, String& S, int32_t Index);
 [[nodiscard]] int32_t AnsiStrLIComp(const String& S1, const String& S2, int32_t MaxLen);
 // Case-insensitive comparison of whole strings.
 [[nodiscard]] int32_t AnsiCompareText(const String& S1, const String& S2);
+// Whether AnsiCompareText finds S1 and S2 equal.
 [[nodiscard]] bool AnsiSameText(const String& S1, const String& S2);
 
 // --- UTF-16 surrogate pairs -----------------------------------------------------
@@ -156,9 +175,12 @@ inline constexpr char32_t FirstSupplementary = 0x10000;
 
 // The two halves of a code point from 10000 to 10FFFF.
 struct TSurrogatePair {
+  // The high (leading) surrogate, D800 to DBFF.
   Char High;
+  // The low (trailing) surrogate, DC00 to DFFF.
   Char Low;
 };
+// The surrogate pair of C, a code point from 10000 to 10FFFF.
 [[nodiscard]] constexpr TSurrogatePair SplitSurrogates(char32_t C) {
   C -= FirstSupplementary;
   return {static_cast<Char>(0xD800 + (C >> 10)), static_cast<Char>(0xDC00 + (C & 0x3FF))};

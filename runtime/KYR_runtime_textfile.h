@@ -24,22 +24,34 @@ namespace KYR_runtime {
 
 // Error codes reported by IOResult and EInOutError::ErrorCode.
 inline constexpr int32_t ioFileNotFound = 2;
+// A directory of the path does not exist.
 inline constexpr int32_t ioPathNotFound = 3;
+// Too many files are open.
 inline constexpr int32_t ioTooManyOpenFiles = 4;
+// Access denied (also a directory or a read-only file).
 inline constexpr int32_t ioAccessDenied = 5;
-inline constexpr int32_t ioFileExists = 80;      // Rename onto an existing file
-inline constexpr int32_t ioDiskReadError = 100;  // read past the end
+// The file exists already (Rename onto an existing file).
+inline constexpr int32_t ioFileExists = 80;
+// Read error, also reading past the end.
+inline constexpr int32_t ioDiskReadError = 100;
+// Write error (a full disk too).
 inline constexpr int32_t ioDiskWriteError = 101;
+// No file name assigned.
 inline constexpr int32_t ioFileNotAssigned = 102;
+// The file is not open.
 inline constexpr int32_t ioFileNotOpen = 103;
+// The file is not open for reading.
 inline constexpr int32_t ioFileNotOpenForInput = 104;
+// The file is not open for writing.
 inline constexpr int32_t ioFileNotOpenForOutput = 105;
+// Text that is no number where one was read.
 inline constexpr int32_t ioInvalidNumericFormat = 106;
 
 // I/O checking (on by default): failures raise EInOutError; with it off they are recorded
 // for IOResult instead. The switch and the pending code are per thread: each thread has
 // its own, starts with checking on, and no thread sees another's setting or code.
 [[nodiscard]] bool IOChecking();
+// Turns I/O checking of this thread on or off.
 void SetIOChecking(bool On);
 // Returns the pending error code of this thread (0 when none) and clears it.
 [[nodiscard]] int32_t IOResult();
@@ -101,6 +113,7 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
   struct State;
+  // The file's internal state, for the library's own use.
   [[nodiscard]] State& Impl() { return *FState; }
 
  private:
@@ -138,6 +151,7 @@ void SetTextSignature(TextFile& F, bool On);
 // SetTextSignature set.
 [[nodiscard]] bool TextSignature(TextFile& F);
 
+// Sets the name of the file F opens; an open F is closed first.
 void AssignFile(TextFile& F, const String& FileName);
 // Opens for reading; an open file is closed and opened again at its start. A directory
 // is error 5.
@@ -154,7 +168,9 @@ void Rewrite(TextFile& F);
 void RewriteAtomic(TextFile& F);
 // Opens an existing file for writing at its end; a missing file is an error.
 void Append(TextFile& F);
+// Writes what is pending and closes the file.
 void CloseFile(TextFile& F);
+// Writes what is pending of an output file; a closed file is error 103.
 void Flush(TextFile& F);
 // Deletes the assigned (closed) file; a read-only file is error 5 and stays.
 void Erase(TextFile& F);
@@ -172,13 +188,17 @@ void ReadLn(TextFile& F, String& S);
 void SkipLn(TextFile& F);
 // One character, line-break characters included; U+001A at the end of the file.
 Char ReadChar(TextFile& F);
+// Reads one character into C, as ReadChar.
 void Read(TextFile& F, Char& C);
 // Skips blanks, tabs and line breaks, converts the following run of non-blank
 // characters; anything that is no integer (a run of any length) raises error 106. At the end of the
 // file, where no number follows, it is error 100 (read beyond the end) and Value is 0.
 void Read(TextFile& F, int32_t& Value);
+// Writes S without a line break.
 void Write(TextFile& F, const String& S);
+// Writes S and a line break (CR LF).
 void WriteLn(TextFile& F, const String& S);
+// Writes a line break (CR LF).
 void WriteLn(TextFile& F);
 
 // The file-open mode of untyped files (0 read, 1 write, 2 read-write), process-wide.
@@ -188,6 +208,7 @@ extern uint8_t FileMode;
 // Sets FileMode for its lifetime and restores the previous mode, also on exceptions.
 class FileModeScope {
  public:
+  // Sets FileMode to Mode.
   explicit FileModeScope(uint8_t Mode) : FSaved(FileMode) { FileMode = Mode; }
   ~FileModeScope() { FileMode = FSaved; }
   FileModeScope(const FileModeScope&) = delete;
@@ -205,17 +226,20 @@ class UntypedFile {
   UntypedFile(const UntypedFile&) = delete;
   UntypedFile& operator=(const UntypedFile&) = delete;
   struct State;
+  // The file's internal state, for the library's own use.
   [[nodiscard]] State& Impl() { return *FState; }
 
  private:
   std::unique_ptr<State> FState;
 };
 
+// Sets the name of the file F opens; an open F is closed first.
 void AssignFile(UntypedFile& F, const String& FileName);
 // Opens an existing file with the access of FileMode.
 void Reset(UntypedFile& F, int32_t RecSize = 128);
 // Creates or truncates the file for reading and writing.
 void Rewrite(UntypedFile& F, int32_t RecSize = 128);
+// Closes the file; a closed file is error 103.
 void CloseFile(UntypedFile& F);
 // Reads up to Count records; AmtTransferred is the count of whole records read (fewer
 // than Count at the end of the file). A failing read is reported, with AmtTransferred
@@ -229,8 +253,11 @@ void BlockWrite(UntypedFile& F, const void* Buf, int32_t Count, int32_t& AmtTran
 void BlockWrite(UntypedFile& F, const void* Buf, int32_t Count);
 // Size and position in records.
 [[nodiscard]] int64_t FileSize(UntypedFile& F);
+// Position in records.
 [[nodiscard]] int64_t FilePos(UntypedFile& F);
+// Moves to record RecNo (from 0); a negative RecNo is error 100.
 void Seek(UntypedFile& F, int64_t RecNo);
+// True at or past the end of the file, and after an error.
 [[nodiscard]] bool Eof(UntypedFile& F);
 // Renames the assigned (closed) file; an existing NewName is error 80 and is left alone.
 void Rename(UntypedFile& F, const String& NewName);

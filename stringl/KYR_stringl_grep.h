@@ -50,8 +50,8 @@ enum TGrepTokenAct : uint8_t {
 // One match: the positions of its first and last character, counted from 1. An empty
 // match has Last = First - 1.
 struct TGrepMatch {
-  int32_t First = 0;
-  int32_t Last = 0;
+  int32_t First = 0;  // position of the first character
+  int32_t Last = 0;   // position of the last character
 };
 
 // 256 characters, indexed 0 to 255.
@@ -65,10 +65,10 @@ using TCharArr256 = std::array<Char, 256>;
 //    token does not use are 0.
 //  - ValidFrom: the position at which the token last matched; 0 after compilation.
 struct TGrepToken {
-  TGrepTokenAct Action = taNormal;
-  int32_t NumChars = 0;
-  TCharArr256 Params{};
-  int32_t ValidFrom = 0;
+  TGrepTokenAct Action = taNormal;  // the kind of token
+  int32_t NumChars = 0;             // literal length or kind of unit (see above)
+  TCharArr256 Params{};             // literal or membership map (see above)
+  int32_t ValidFrom = 0;            // where the token last matched
 };
 
 // The 64 tokens of a compiled pattern; token k (1 to 64) is element k - 1.
@@ -90,6 +90,7 @@ inline constexpr int32_t greTooManyTokens = 10;     // more than 64 tokens
 inline constexpr int32_t greStringTooLong = 11;     // literal or group over 255 chars
 inline constexpr int32_t greSetMemberTooHigh = 12;  // set member above code 255
 
+// A regular-expression matcher (see the top of this header).
 class TGrep : public KYR_runtime::TComponent {
  public:
   // IgnoreCase false, StopOnError true, MatchStartPos and MatchEndPos 0, SearchStartPos
@@ -148,6 +149,7 @@ class TGrep : public KYR_runtime::TComponent {
 
   // A copy of token regix, the index limited to NrOfRegExpTokens and then to at least 1.
   [[nodiscard]] TGrepToken RegExpToken(int32_t regix) const { return GetRegExpToken(regix); }
+  // Same as RegExpToken.
   [[nodiscard]] TGrepToken GetRegExpToken(int32_t regix) const;
 
   // The longest literal that every match contains: the longest literal token or string
@@ -167,6 +169,7 @@ class TGrep : public KYR_runtime::TComponent {
   [[nodiscard]] int32_t ErrorPosition() const { return FErrorPos; }
   // The first and last position of the last match.
   [[nodiscard]] int32_t MatchStartPos() const { return FMatchStartPos; }
+  // The last position of the last match.
   [[nodiscard]] int32_t MatchEndPos() const { return FMatchEndPos; }
 
   // Compiles Pattern into the token array (RegExp keeps its value) and returns the error

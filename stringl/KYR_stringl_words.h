@@ -20,14 +20,19 @@ using KYR_runtime::String;
 class TCharSet {
  public:
   constexpr TCharSet() = default;
+  // The set of Codes.
   constexpr TCharSet(std::initializer_list<uint8_t> Codes) {
     for (uint8_t C : Codes) Include(C);
   }
+  // Whether C is a member; never for C above 255.
   [[nodiscard]] constexpr bool Contains(Char C) const {
     return C <= 255 && ((FBits[C >> 6] >> (C & 63)) & 1) != 0;
   }
+  // Adds C.
   constexpr void Include(uint8_t C) { FBits[C >> 6] |= uint64_t{1} << (C & 63); }
+  // Removes C.
   constexpr void Exclude(uint8_t C) { FBits[C >> 6] &= ~(uint64_t{1} << (C & 63)); }
+  // Equal when the members are.
   [[nodiscard]] constexpr bool operator==(const TCharSet&) const = default;
 
  private:
@@ -65,6 +70,7 @@ String ExtractWordFromString(const String& S, int32_t Pos, int32_t& WordStart, i
 // Delim the whole of S is field 0 and there are no other fields.
 [[nodiscard]] String ExtractSubString(const String& S, int32_t Index, const String& Delim);
 
+// The tokens Tokenize delivers.
 using TOpenStringArray = std::vector<String>;
 
 // Splits S at each occurrence of Delim (exact comparison) into Tokens, keeping empty
@@ -108,6 +114,8 @@ void InitScramble(int32_t Seed);
 
 // --- Quoted names and parameters ---------------------------------------------------------
 
+// The state of ParseQuotedName: at the start, inside quotes, after a quote inside
+// quotes, in an unquoted name, ended.
 enum class TQuotedStrState { vsStart, vs1stQuote, vsQuote, vsNormal, vsEnd };
 using enum TQuotedStrState;
 
