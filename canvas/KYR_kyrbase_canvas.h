@@ -17,11 +17,22 @@ namespace KYR_kyrbase {
 using KYR_runtime::String;
 
 // Colours by name (red in the low byte).
-inline constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000,
-                        clOlive = 0x008080, clNavy = 0x800000, clPurple = 0x800080,
-                        clTeal = 0x808000, clGray = 0x808080, clSilver = 0xC0C0C0, clRed = 0x0000FF,
-                        clLime = 0x00FF00, clYellow = 0x00FFFF, clBlue = 0xFF0000,
-                        clFuchsia = 0xFF00FF, clAqua = 0xFFFF00, clWhite = 0xFFFFFF;
+inline constexpr TColor clBlack = 0x000000;    // black
+inline constexpr TColor clMaroon = 0x000080;   // maroon (dark red)
+inline constexpr TColor clGreen = 0x008000;    // green (half intensity)
+inline constexpr TColor clOlive = 0x008080;    // olive (dark yellow)
+inline constexpr TColor clNavy = 0x800000;     // navy (dark blue)
+inline constexpr TColor clPurple = 0x800080;   // purple
+inline constexpr TColor clTeal = 0x808000;     // teal (dark cyan)
+inline constexpr TColor clGray = 0x808080;     // grey (half intensity)
+inline constexpr TColor clSilver = 0xC0C0C0;   // silver (light grey)
+inline constexpr TColor clRed = 0x0000FF;      // red
+inline constexpr TColor clLime = 0x00FF00;     // lime (full green)
+inline constexpr TColor clYellow = 0x00FFFF;   // yellow
+inline constexpr TColor clBlue = 0xFF0000;     // blue
+inline constexpr TColor clFuchsia = 0xFF00FF;  // fuchsia (magenta)
+inline constexpr TColor clAqua = 0xFFFF00;     // aqua (cyan)
+inline constexpr TColor clWhite = 0xFFFFFF;    // white
 
 // The resolution of the screen, in pixels per inch.
 inline constexpr int32_t ScreenPixelsPerInch = 96;
