@@ -44,6 +44,10 @@ out=$(env -u LD_LIBRARY_PATH "$work/pc-consumer")
 [ "$out" = "[a b]" ] || { echo "pkg-config consumer printed '$out'"; exit 1; }
 
 # The examples: a CSV report, a legend as PNG, a backup (its trash in the scratch folder).
+# Against a library built with the sanitizers, LeakSanitizer ignores the blocks fontconfig
+# keeps to the end of the process (the examples carry no suppressions of their own).
+printf 'leak:libfontconfig.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 for example in csv_report legend backup; do
   cmake -S "$root/examples/$example" -B "$work/$example" -DCMAKE_PREFIX_PATH="$work/prefix" \
     -DCMAKE_CXX_FLAGS="$flags" >/dev/null

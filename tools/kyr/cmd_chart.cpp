@@ -16,6 +16,10 @@ using namespace KYR_runtime;
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
 }
+// ... and says nothing about them, so that a command's standard error stays its own.
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
 
 namespace kyr_tool {
 namespace {
