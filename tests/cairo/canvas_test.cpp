@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandOutput.h"
 #include "Expect.h"
 #include "FileSizeLimit.h"
 #include "FontconfigLeaks.h"
@@ -136,16 +137,6 @@ TEST(CairoCanvas, CallersContextAtAWholePixelOffsetIsPixelExact) {
   }
 }
 
-// The output of a command, "" when it fails.
-std::string Output(const std::string& Command) {
-  std::string Out;
-  FILE* P = popen(Command.c_str(), "r");
-  if (P == nullptr) return Out;
-  char Buf[4096];
-  for (size_t N; (N = fread(Buf, 1, sizeof Buf, P)) > 0;) Out.append(Buf, N);
-  return pclose(P) == 0 ? Out : std::string();
-}
-
 // Page Page of a PDF rendered by poppler without anti-aliasing at 4 x 72 dpi, as a bitmap
 // of the centres of each 4 x 4 block: a unit square of the page is one pixel, whichever
 // way the renderer rounds the squares' edges.
@@ -190,7 +181,7 @@ TEST(CairoCanvas, PdfHasItsPagesWithPatternPixelsAsUnitSquares) {
     C.Finish();
   }
   EXPECT_EQ(Dir.Read("marks.pdf").substr(0, 5), "%PDF-");
-  const std::string Info = Output("pdfinfo '" + Dir.File("marks.pdf") + "'");
+  const std::string Info = kyr_test::CommandOutput("pdfinfo '" + Dir.File("marks.pdf") + "'");
   EXPECT_TRUE(std::regex_search(Info, std::regex("Pages: +3\n"))) << Info;
   EXPECT_TRUE(std::regex_search(Info, std::regex("Page size: +252 x 72 pts"))) << Info;
   for (int Page = 0; Page < 3; ++Page) {
@@ -211,7 +202,7 @@ TEST(CairoCanvas, PrinterScaleMakesACanvasPixelAPrinterPixel) {
     DrawMarkOnCanvas(C, 3, 100, 100);
     C.Finish();
   }
-  const std::string Info = Output("pdfinfo '" + Dir.File("p.pdf") + "'");
+  const std::string Info = kyr_test::CommandOutput("pdfinfo '" + Dir.File("p.pdf") + "'");
   EXPECT_TRUE(std::regex_search(Info, std::regex("Page size: +144 x 72 pts"))) << Info;
   // The printer's form of mark 3: two lines of 8 pixels, (-4,0)-(4,0) and (0,-4)-(0,4).
   TCairoCanvas Png(Dir.FileS("p.png"), cfPng, 20, 20, {1.0, true});

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandOutput.h"
 #include "CupsServer.h"
 #include "Expect.h"
 #include "FontconfigLeaks.h"
@@ -48,15 +49,6 @@ std::map<int, TSheet> PrinterSheets() {
 // Where the I-th mark of a row stands: 24 pixels apart, from (40, 40).
 TPoint MarkCentre(int I) {
   return {40 + 24 * (I % 16), 40 + 24 * (I / 16)};
-}
-
-std::string Output(const std::string& Command) {
-  std::string Out;
-  FILE* P = popen(Command.c_str(), "r");
-  if (P == nullptr) return Out;
-  char Buf[4096];
-  for (size_t N; (N = fread(Buf, 1, sizeof Buf, P)) > 0;) Out.append(Buf, N);
-  return pclose(P) == 0 ? Out : std::string();
 }
 
 // The top-left Width x Height printer pixels of the first page of Pdf, printed at
@@ -165,7 +157,7 @@ TEST_F(PrinterTest, PrintToFileKeepsAPdfWhoseMarksPaintTheirSheets) {
   EXPECT_EQ(Dir.Names(), std::set<std::string>{"doc.pdf"});
   EXPECT_TRUE(Temp.Names().empty());
 
-  const std::string Info = Output("pdfinfo '" + Dir.File("doc.pdf") + "'");
+  const std::string Info = kyr_test::CommandOutput("pdfinfo '" + Dir.File("doc.pdf") + "'");
   EXPECT_TRUE(std::regex_search(Info, std::regex("Pages: +2\n"))) << Info;
   // 1240 x 1754 pixels at 150 dpi: 595.2 x 841.92 points, A4 as near as whole pixels go.
   EXPECT_TRUE(std::regex_search(Info, std::regex("Page size: +595.2 x 841.9"))) << Info;
@@ -286,7 +278,7 @@ TEST_F(PrinterTest, NoServerOrNoSuchQueueKeepsThePdf) {
               std::string::npos)
         << Message;
     EXPECT_EQ(StringToUtf8(Kept).rfind(Temp.File("kyr-print-"), 0), 0u);
-    const std::string Info = Output("pdfinfo '" + StringToUtf8(Kept) + "'");
+    const std::string Info = kyr_test::CommandOutput("pdfinfo '" + StringToUtf8(Kept) + "'");
     EXPECT_TRUE(std::regex_search(Info, std::regex("Pages: +1\n"))) << Info;
     EXPECT_EQ(Temp.Names().size(), 1u);
     std::remove(StringToUtf8(Kept).c_str());
