@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+// GCC 12 reports std::function members inside <regex> as maybe uninitialized when it
+// optimises with sanitizers: a known false positive in the library header.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 #include <set>
 #include <string>

@@ -8,6 +8,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+// GCC 12 reports std::function members inside <regex> as maybe uninitialized when it
+// optimises with sanitizers: a known false positive in the library header.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 #include <set>
 #include <string>

@@ -1,6 +1,9 @@
 // The tool's help texts in other forms: the kyr(1) manual page and the bash completion
 // script. Both are built from the same command table as `kyr help`, so that they cannot
 // drift from what `kyr COMMAND --help` says.
+// GCC 12 reports std::function members inside <regex> as maybe uninitialized when it
+// optimises with sanitizers: a known false positive in the library header.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 #include <set>
 #include <sstream>
