@@ -3,7 +3,9 @@
 // drift from what `kyr COMMAND --help` says.
 // GCC 12 reports std::function members inside <regex> as maybe uninitialized when it
 // optimises with sanitizers: a known false positive in the library header.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 #include <set>
 #include <sstream>
