@@ -196,8 +196,10 @@ class TBlockCopy {
     int64_t Done = 0;
     while (FKernelCopy && Done < Length) {
       const int64_t N = sys::CopyRange(FIn, FOut, Length - Done);
-      if (N <= 0) FKernelCopy = false;
-      if (N <= 0) break;
+      if (N <= 0) {
+        FKernelCopy = false;
+        break;
+      }
       Done += N;
       if (FBytesRead + Done == FSize && Done < Length) {
         In = Out = sys::TTransfer{Done, 0};
